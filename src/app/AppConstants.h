@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// Texts the application delegate shares with the rest of the app: user-defaults keys, the
+// birthday notification's user-info keys, analytics names and measurement ids.
+
+// User defaults.
+inline const QString kLastCloseDate = QStringLiteral("kLastCloseDate");
+inline const QString kNumberOfPhotoChanges = QStringLiteral("kNumberOfPhotoChanges");
+inline const QString kNumberOfThemeChanges = QStringLiteral("kNumberOfThemeChanges");
+inline const QString kNumberOfProfileChanges = QStringLiteral("kNumberOfProfileChanges");
+
+// The user info of a birthday notification.
+inline const QString kLocalPushIdKey = QStringLiteral("localpushid");
+inline const QString kBirthdayPushLocalId = QStringLiteral("birthdayPushLocalId");
+inline const QString kBirthdayPushUserNameKey = QStringLiteral("userName");
+inline const QString kBirthdayPushDayKey = QStringLiteral("day");
+inline const QString kBirthdayPushMonthKey = QStringLiteral("month");
+
+// Analytics.
+inline const QString kGACategorySettings = QStringLiteral("Settings");
+inline const QString kGAActionVoiceOverActivated = QStringLiteral("VoiceOver activated");
+inline const QString kGAScreenBirthdayNotification = QStringLiteral("Birthdaynotification");
+inline const QString kGASessionControlField = QStringLiteral("&sc");
+inline const QString kGASessionStart = QStringLiteral("start");
+inline const QString kGASessionEnd = QStringLiteral("end");
+
+// App-usage measurement.
+inline const QString kTNSSiteId = QStringLiteral("zul");
+inline const QString kTNSApplicationId = QStringLiteral("ZUL-Pobbo");
+
+// Storyboards and scenes.
+inline const QString kMainStoryboard = QStringLiteral("Main");
+inline const QString kSelectUserScene = QStringLiteral("SelectUser");
+
+// Geo-IP check.
+inline const QString kNorwegianAddressKey = QStringLiteral("norwegianAddress");
+inline const QString kIsNorwegianIpCrashKey = QStringLiteral("is_Norwegian_Ip");
+
+// The crash reports' folder, under the Library folder of the data root.
+inline const QString kCrashReportsFolderName = QStringLiteral("Crash Reports");

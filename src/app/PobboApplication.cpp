@@ -1,0 +1,9 @@
+#include "app/PobboApplication.h"
+
+#include <QGuiApplication>
+
+int runPobbo(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    return app.exec();
+}

@@ -1,0 +1,12 @@
+#include "helpers/BirthdayHelper.h"
+
+BirthdayHelper& BirthdayHelper::sharedInstance()
+{
+    static BirthdayHelper instance;
+    return instance;
+}
+
+void BirthdayHelper::updateBirthdayLocalPushNotifications()
+{
+    ++updateCount_;
+}

@@ -1,0 +1,183 @@
+#include "platform/ui/Application.h"
+
+#include "platform/services/LocalNotifications.h"
+#include "platform/ui/TerminationSignals.h"
+#include "platform/ui/UiLog.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QObject>
+
+namespace platform::ui {
+
+Application::Application() = default;
+
+Application::~Application() = default;
+
+Application& Application::shared()
+{
+    // Lives until the process ends, so late notifications and signals never meet a dead object.
+    static Application& instance = [] () -> Application& {
+        auto* app = new Application;
+        app->receiveOpenedNotifications();
+        return *app;
+    }();
+    return instance;
+}
+
+void Application::receiveOpenedNotifications()
+{
+    services::LocalNotifications::shared().setReceiver(
+        [this](const services::LocalNotification& notification) { deliverLocalNotification(notification); });
+}
+
+std::shared_ptr<Window> Application::window()
+{
+    if (!window_)
+        window_ = std::make_shared<Window>();
+    return window_;
+}
+
+bool Application::launch(const QVariantMap& options)
+{
+    if (launched_ || terminating_) {
+        qCWarning(lcUi) << "launch ignored: the application was already launched or is terminating";
+        return false;
+    }
+    launched_ = true;
+    state_ = ApplicationState::Inactive;
+    bool goOn = true;
+    if (auto delegate = delegate_)
+        goOn = delegate->didFinishLaunching(options);
+    becomeActive();
+
+    auto pending = std::move(notificationsBeforeLaunch_);
+    notificationsBeforeLaunch_.clear();
+    for (const auto& notification : pending)
+        deliverLocalNotification(notification);
+    return goOn;
+}
+
+void Application::enterBackground()
+{
+    if (!launched_ || terminating_ || state_ == ApplicationState::Background)
+        return;
+    state_ = ApplicationState::Background;
+    if (auto delegate = delegate_)
+        delegate->didEnterBackground();
+}
+
+void Application::enterForeground()
+{
+    if (!launched_ || terminating_ || state_ != ApplicationState::Background)
+        return;
+    state_ = ApplicationState::Inactive;
+    if (auto delegate = delegate_)
+        delegate->willEnterForeground();
+}
+
+void Application::becomeActive()
+{
+    if (!launched_ || terminating_ || state_ != ApplicationState::Inactive)
+        return;
+    state_ = ApplicationState::Active;
+    if (auto delegate = delegate_)
+        delegate->didBecomeActive();
+}
+
+void Application::terminate()
+{
+    if (terminating_)
+        return;
+    terminating_ = true;
+    if (auto delegate = delegate_)
+        delegate->willTerminate();
+}
+
+void Application::applyQtApplicationState(Qt::ApplicationState qtState)
+{
+    switch (qtState) {
+    case Qt::ApplicationActive:
+        enterForeground();
+        becomeActive();
+        break;
+    case Qt::ApplicationInactive:
+        if (state_ == ApplicationState::Background)
+            enterForeground();
+        else if (launched_ && !terminating_)
+            state_ = ApplicationState::Inactive;
+        break;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
+        enterBackground();
+        break;
+    }
+}
+
+void Application::connectToQtApplicationState()
+{
+    auto* qtApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!qtApp) {
+        qCWarning(lcUi) << "no Qt GUI application to follow";
+        return;
+    }
+    qtConnections_ = std::make_unique<QObject>();
+    QObject::connect(qtApp, &QGuiApplication::applicationStateChanged, qtConnections_.get(),
+                     [this](Qt::ApplicationState qtState) { applyQtApplicationState(qtState); });
+    QObject::connect(qtApp, &QCoreApplication::aboutToQuit, qtConnections_.get(), [this] { terminate(); });
+}
+
+bool Application::installTerminationSignalHandlers()
+{
+    return TerminationSignals::install([] {
+        shared().terminate();
+        QCoreApplication::quit();
+    });
+}
+
+void Application::deliverRemoteControlEvent(const RemoteControlEvent& event)
+{
+    if (!launched_ || terminating_)
+        return;
+    if (auto delegate = delegate_)
+        delegate->remoteControlReceived(event);
+}
+
+void Application::deliverLocalNotification(const services::LocalNotification& notification)
+{
+    if (terminating_)
+        return;
+    if (!launched_) {
+        notificationsBeforeLaunch_.push_back(notification);
+        return;
+    }
+    if (auto delegate = delegate_)
+        delegate->didReceiveLocalNotification(notification);
+}
+
+void Application::registerUserNotificationSettings(bool alert, bool badge, bool sound)
+{
+    services::NotificationTypes types = services::NotificationType::None;
+    if (alert)
+        types |= services::NotificationType::Alert;
+    if (badge)
+        types |= services::NotificationType::Badge;
+    if (sound)
+        types |= services::NotificationType::Sound;
+    services::LocalNotifications::shared().requestPermission(types);
+}
+
+void Application::resetForTests()
+{
+    qtConnections_.reset();
+    delegate_.reset();
+    window_.reset();
+    state_ = ApplicationState::Inactive;
+    launched_ = false;
+    terminating_ = false;
+    notificationsBeforeLaunch_.clear();
+    if (this == &shared())
+        receiveOpenedNotifications();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,116 @@
+#include "support/CatalogueServerFixture.h"
+
+#include "catalogue/LoopbackAddress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QRegularExpression>
+
+using catalogue::CatalogueServer;
+
+TEST_F(CatalogueServerTest, BaseUrlIsTheLoopbackAddressAndTheChosenPort)
+{
+    EXPECT_TRUE(server.isListening());
+    EXPECT_NE(server.port(), 0);
+    EXPECT_EQ(server.baseUrl().toString(), QString("http://127.0.0.1:%1/").arg(server.port()));
+    EXPECT_EQ(url("/v1/channels").toString(), QString("http://127.0.0.1:%1/v1/channels").arg(server.port()));
+    EXPECT_EQ(url("v1/a:b?x=1").path(), "/v1/a:b");
+}
+
+TEST_F(CatalogueServerTest, ATakenPortIsRefusedAndCloseFreesIt)
+{
+    CatalogueServer second;
+    EXPECT_FALSE(second.listen(server.port()));
+    EXPECT_FALSE(second.isListening());
+    EXPECT_TRUE(second.baseUrl().isEmpty());
+
+    const quint16 port = server.port();
+    server.close();
+    EXPECT_FALSE(server.isListening());
+    EXPECT_TRUE(second.listen(port));
+}
+
+TEST(CatalogueLoopback, OnlyLoopbackHostsAreAccepted)
+{
+    struct Case {
+        const char* host;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true}, {"127.3.2.1", true}, {"localhost", true}, {"::1", true}, {"[::1]", true},
+        {"0.0.0.0", false}, {"::", false},        {"192.168.1.2", false}, {"example.org", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(catalogue::loopbackAddress(c.host).has_value(), c.accepted);
+    }
+    CatalogueServer server;
+    EXPECT_FALSE(server.listen(QHostAddress(QHostAddress::Any)));
+    EXPECT_FALSE(server.isListening());
+}
+
+namespace {
+
+// The program is built next to this test binary's folder: <build>/tools/catalogue-server/.
+QString programPath()
+{
+    const QDir testsDir(QCoreApplication::applicationDirPath());
+    return QFileInfo(testsDir.filePath("../tools/catalogue-server/pobbo-catalogue-server")).absoluteFilePath();
+}
+
+}  // namespace
+
+TEST(CatalogueServerProgram, PrintsItsAddressServesAndStopsOnSigterm)
+{
+    if (!QFileInfo::exists(programPath()))
+        GTEST_SKIP() << "pobbo-catalogue-server is not built";
+
+    QProcess program;
+    program.start(programPath(), {"--port", "0"});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForReadyRead(5000));
+    const QString line = QString::fromUtf8(program.readLine()).trimmed();
+    const QRegularExpressionMatch match =
+        QRegularExpression("^listening on http://127\\.0\\.0\\.1:(\\d+)/$").match(line);
+    ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    std::unique_ptr<QNetworkReply> reply(
+        network.get(QNetworkRequest(QUrl(QString("http://127.0.0.1:%1/unknown").arg(match.captured(1))))));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!reply->isFinished() && !elapsed.hasExpired(5000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(CatalogueServerProgram, RefusesANonLoopbackHost)
+{
+    if (!QFileInfo::exists(programPath()))
+        GTEST_SKIP() << "pobbo-catalogue-server is not built";
+
+    QProcess program;
+    program.start(programPath(), {"--host", "0.0.0.0"});
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+TEST_F(CatalogueServerTest, ClosingFromInsideARequestStillAnswersIt)
+{
+    QObject::connect(&server, &CatalogueServer::requestLogged, &server, [this] { server.close(); });
+    const HttpResult result = get("/last");
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.status, 404);
+    EXPECT_FALSE(server.isListening());
+}

@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "platform/core/Files.h"
+
+// Every test binary runs as a Qt GUI application (offscreen) with a private data root, so no
+// test touches the user's data and the binaries can run in parallel.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+
+    QTemporaryDir dataRoot;
+    platform::Files::setDataRoot(dataRoot.path());
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,61 @@
+// pobbo-catalogue-server: the loopback stand-in for the catalogue's web services, for tests
+// and the demo run. Prints "listening on http://127.0.0.1:PORT/" once it accepts connections
+// and serves until SIGINT or SIGTERM.
+
+#include "catalogue/CatalogueServer.h"
+#include "catalogue/LoopbackAddress.h"
+#include "catalogue/QuitOnSignal.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("pobbo-catalogue-server");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Loopback stand-in for the catalogue API, the media-element "
+                                     "service and the image service.");
+    parser.addHelpOption();
+    const QCommandLineOption portOption("port", "Port to listen on; 0 lets the system choose.", "N", "0");
+    const QCommandLineOption hostOption("host", "Loopback address to listen on (127.0.0.1, ::1, localhost).",
+                                        "ADDRESS", "127.0.0.1");
+    parser.addOption(portOption);
+    parser.addOption(hostOption);
+    parser.process(app);
+
+    bool portIsNumber = false;
+    const uint port = parser.value(portOption).toUInt(&portIsNumber);
+    if (!portIsNumber || port > 65535) {
+        std::fprintf(stderr, "pobbo-catalogue-server: --port needs a number from 0 to 65535, not \"%s\"\n",
+                     qPrintable(parser.value(portOption)));
+        return 2;
+    }
+    const auto address = catalogue::loopbackAddress(parser.value(hostOption));
+    if (!address) {
+        std::fprintf(stderr, "pobbo-catalogue-server: --host must be a loopback address, not \"%s\"\n",
+                     qPrintable(parser.value(hostOption)));
+        return 2;
+    }
+
+    if (!catalogue::quitOnSignal(app)) {
+        std::fprintf(stderr, "pobbo-catalogue-server: cannot install the signal handlers\n");
+        return 1;
+    }
+
+    catalogue::CatalogueServer server;
+    if (!server.listen(*address, static_cast<quint16>(port))) {
+        std::fprintf(stderr, "pobbo-catalogue-server: cannot listen on %s port %u\n",
+                     qPrintable(address->toString()), port);
+        return 1;
+    }
+    std::printf("listening on %s\n", server.baseUrl().toString().toUtf8().constData());
+    std::fflush(stdout);
+
+    const int status = app.exec();
+    server.close();
+    return status;
+}

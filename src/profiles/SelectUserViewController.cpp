@@ -1,5 +1,6 @@
 #include "profiles/SelectUserViewController.h"
 
+#include "app/AppConstants.h"
 #include "platform/core/Bundle.h"
 
 #include <QColor>
@@ -33,5 +34,5 @@ void SelectUserViewController::clearShouldLoadBirthdayUserProfile()
 void SelectUserViewController::viewDidLoad()
 {
     view()->setBackgroundColor(QColor(0x2a, 0x9d, 0xd8));
-    view()->setAccessibilityLabel(QString::fromLatin1(sceneId));
+    view()->setAccessibilityLabel(kSelectUserScene);
 }

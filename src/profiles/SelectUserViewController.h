@@ -6,8 +6,6 @@
 // For now a plain start screen; the picker's tiles and greetings replace it later.
 class SelectUserViewController : public platform::ui::Screen {
 public:
-    static constexpr const char* sceneId = "SelectUser";
-
     SelectUserViewController();
 
     // Asks the next picker to select the current profile by itself once its tiles are shown

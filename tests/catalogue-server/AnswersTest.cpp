@@ -72,23 +72,23 @@ TEST_F(CatalogueServerTest, CannedSequenceIsServedInOrderAndItsLastAnswerRepeats
 
 TEST_F(CatalogueServerTest, CannedAnswersWinOverRoutesUntilRemoved)
 {
-    server.routes().add("GET", "/v1/series/([^/]+)", [](const LoggedRequest&, const QStringList& captures) {
-        return Answer::json(QJsonObject{{"seriesId", captures.value(0)}});
+    server.routes().add("GET", "/test/items/([^/]+)", [](const LoggedRequest&, const QStringList& captures) {
+        return Answer::json(QJsonObject{{"itemId", captures.value(0)}});
     });
-    EXPECT_EQ(get("/v1/series/abc").json().object().value("seriesId").toString(), "abc");
-    EXPECT_EQ(get("/v1/series/abc/extra").status, 404) << "route patterns match the whole path";
-    EXPECT_EQ(fetch("POST", "/v1/series/abc").status, 404) << "routes match their method only";
+    EXPECT_EQ(get("/test/items/abc").json().object().value("itemId").toString(), "abc");
+    EXPECT_EQ(get("/test/items/abc/extra").status, 404) << "route patterns match the whole path";
+    EXPECT_EQ(fetch("POST", "/test/items/abc").status, 404) << "routes match their method only";
 
-    server.setCannedAnswer("GET", "/v1/series/abc", Answer::json(QJsonValue::Null));
-    EXPECT_EQ(get("/v1/series/abc").body, "null");
-    EXPECT_EQ(get("/v1/series/other").json().object().value("seriesId").toString(), "other");
+    server.setCannedAnswer("GET", "/test/items/abc", Answer::json(QJsonValue::Null));
+    EXPECT_EQ(get("/test/items/abc").body, "null");
+    EXPECT_EQ(get("/test/items/other").json().object().value("itemId").toString(), "other");
 
-    server.removeCannedAnswer("GET", "/v1/series/abc");
-    EXPECT_EQ(get("/v1/series/abc").json().object().value("seriesId").toString(), "abc");
+    server.removeCannedAnswer("GET", "/test/items/abc");
+    EXPECT_EQ(get("/test/items/abc").json().object().value("itemId").toString(), "abc");
 
-    server.setCannedAnswer("GET", "/v1/series/abc", Answer::json(QJsonValue::Null));
+    server.setCannedAnswer("GET", "/test/items/abc", Answer::json(QJsonValue::Null));
     server.clearCannedAnswers();
-    EXPECT_EQ(get("/v1/series/abc").json().object().value("seriesId").toString(), "abc");
+    EXPECT_EQ(get("/test/items/abc").json().object().value("itemId").toString(), "abc");
 }
 
 TEST_F(CatalogueServerTest, ASlotOnRequestLoggedCanChooseTheAnswerForThatRequest)

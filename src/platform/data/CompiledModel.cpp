@@ -1,6 +1,7 @@
 #include "platform/data/CompiledModel.h"
 
 #include "platform/data/AttributeValues.h"
+#include "platform/data/Errors.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -8,13 +9,6 @@
 namespace platform::data {
 
 namespace {
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 // The side of a relationship pair whose name the link table carries: the to-many side of a
 // one-to-many pair (so adding the to-one inverse later keeps the table), otherwise the side
@@ -67,28 +61,29 @@ bool CompiledModel::compile(const ModelDescription& description, CompiledModel* 
 {
     *model = CompiledModel();
     if (description.name.trimmed().isEmpty())
-        return fail(error, QStringLiteral("The model has no name."));
+        return failWith(error, QStringLiteral("The model has no name."));
     if (description.version < 1)
-        return fail(error, QStringLiteral("The model version must be 1 or more."));
+        return failWith(error, QStringLiteral("The model version must be 1 or more."));
     model->name = description.name;
     model->version = description.version;
 
     QSet<QString> entityNames;
     for (const EntityDescription& entityDescription : description.entities) {
         if (!isPlainIdentifier(entityDescription.name))
-            return fail(error, QStringLiteral("Entity name \"%1\" is not a plain identifier.").arg(entityDescription.name));
+            return failWith(error, QStringLiteral("Entity name \"%1\" is not a plain identifier.").arg(entityDescription.name));
         if (entityNames.contains(entityDescription.name.toLower()))
-            return fail(error, QStringLiteral("Entity \"%1\" is declared twice.").arg(entityDescription.name));
+            return failWith(error, QStringLiteral("Entity \"%1\" is declared twice.").arg(entityDescription.name));
         entityNames.insert(entityDescription.name.toLower());
 
         CompiledEntity entity;
         entity.name = entityDescription.name;
+        entity.makeObject = entityDescription.makeObject;
         QSet<QString> memberNames;
         auto checkMember = [&](const QString& member) {
             if (!isPlainIdentifier(member))
-                return fail(error, QStringLiteral("Name \"%1\" in entity %2 is not a plain identifier.").arg(member, entity.name));
+                return failWith(error, QStringLiteral("Name \"%1\" in entity %2 is not a plain identifier.").arg(member, entity.name));
             if (memberNames.contains(member.toLower()))
-                return fail(error, QStringLiteral("Name \"%1\" is used twice in entity %2.").arg(member, entity.name));
+                return failWith(error, QStringLiteral("Name \"%1\" is used twice in entity %2.").arg(member, entity.name));
             memberNames.insert(member.toLower());
             return true;
         };
@@ -97,7 +92,7 @@ bool CompiledModel::compile(const ModelDescription& description, CompiledModel* 
                 return false;
             CompiledAttribute attribute { attributeDescription.name, attributeDescription.type, QVariant() };
             if (!normalizeValue(attribute.type, attributeDescription.defaultValue, &attribute.defaultValue))
-                return fail(error, QStringLiteral("The default of %1.%2 does not fit its type.").arg(entity.name, attribute.name));
+                return failWith(error, QStringLiteral("The default of %1.%2 does not fit its type.").arg(entity.name, attribute.name));
             entity.attributeIndexes.insert(attribute.name, int(entity.attributes.size()));
             entity.attributes.append(attribute);
         }
@@ -123,7 +118,7 @@ bool CompiledModel::compile(const ModelDescription& description, CompiledModel* 
             CompiledRelationship& relationship = entity.relationships[r];
             relationship.destination = model->entityIndex(relationshipDescription.destination);
             if (relationship.destination < 0)
-                return fail(error, QStringLiteral("Relationship %1.%2 leads to unknown entity \"%3\".")
+                return failWith(error, QStringLiteral("Relationship %1.%2 leads to unknown entity \"%3\".")
                                        .arg(entity.name, relationship.name, relationshipDescription.destination));
             if (relationshipDescription.inverse.isEmpty())
                 continue;
@@ -133,7 +128,7 @@ bool CompiledModel::compile(const ModelDescription& description, CompiledModel* 
                 && description.entities[destination].relationships[inverse].destination == entity.name
                 && description.entities[destination].relationships[inverse].inverse == relationship.name;
             if (!pointsBack)
-                return fail(error, QStringLiteral("Relationship %1.%2 and its inverse \"%3\" do not name each other.")
+                return failWith(error, QStringLiteral("Relationship %1.%2 and its inverse \"%3\" do not name each other.")
                                        .arg(entity.name, relationship.name, relationshipDescription.inverse));
             relationship.inverse = inverse;
         }

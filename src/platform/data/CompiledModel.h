@@ -45,6 +45,7 @@ struct CompiledEntity {
     QHash<QString, int> relationshipIndexes;
     // Every link-table column that refers to this entity's rows (filled by linkColumnsFor).
     QList<LinkColumn> linkColumns;
+    std::function<std::shared_ptr<ManagedObject>()> makeObject;
 
     int attributeIndex(const QString& name) const { return attributeIndexes.value(name, -1); }
     int relationshipIndex(const QString& name) const { return relationshipIndexes.value(name, -1); }

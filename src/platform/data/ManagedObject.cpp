@@ -5,11 +5,7 @@
 
 namespace platform::data {
 
-ManagedObject::ManagedObject(std::weak_ptr<StoreContext> context, std::unique_ptr<ObjectData> data)
-    : context_(std::move(context))
-    , data_(std::move(data))
-{
-}
+ManagedObject::ManagedObject() = default;
 
 ManagedObject::~ManagedObject() = default;
 

@@ -20,9 +20,12 @@ using ManagedObjectPtr = std::shared_ptr<ManagedObject>;
 //
 // An object that is deleted reads every attribute as unset, has no related objects and ignores
 // writes. After its store closes an object keeps its last values but can no longer change.
+//
+// Subclasses add typed accessors for one entity (see EntityDescription::makeObject); the store
+// gives an object its state after construction, so a subclass constructor must not read it.
 class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 public:
-    ~ManagedObject();
+    virtual ~ManagedObject();
 
     ManagedObject(const ManagedObject&) = delete;
     ManagedObject& operator=(const ManagedObject&) = delete;
@@ -55,13 +58,28 @@ public:
     // Inserted and not yet saved.
     bool isInserted() const;
 
+protected:
+    ManagedObject();
+
 private:
     friend class StoreContext;
     friend struct ObjectAccess;
-    ManagedObject(std::weak_ptr<StoreContext> context, std::unique_ptr<ObjectData> data);
 
     std::weak_ptr<StoreContext> context_;
     std::unique_ptr<ObjectData> data_;
 };
+
+// The objects of a fetch or relationship as the entity's subclass; objects of another class
+// are left out.
+template <class T>
+QList<std::shared_ptr<T>> objectsAs(const QList<ManagedObjectPtr>& objects)
+{
+    QList<std::shared_ptr<T>> typed;
+    for (const ManagedObjectPtr& object : objects) {
+        if (auto cast = std::dynamic_pointer_cast<T>(object))
+            typed.append(std::move(cast));
+    }
+    return typed;
+}
 
 } // namespace platform::data

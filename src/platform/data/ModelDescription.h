@@ -4,7 +4,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
 namespace platform::data {
+
+class ManagedObject;
 
 // What a stored attribute holds. Every attribute may be unset (an empty QVariant), which stays
 // distinct from 0, false, an empty text and empty data.
@@ -46,6 +51,9 @@ struct EntityDescription {
     QString name;
     QList<AttributeDescription> attributes;
     QList<RelationshipDescription> relationships = {};
+    // Makes the objects of this entity, for a subclass of ManagedObject with typed accessors
+    // (the store fills in its state after construction). Plain ManagedObjects when empty.
+    std::function<std::shared_ptr<ManagedObject>()> makeObject = {};
 };
 
 // Entity, attribute and relationship names are plain identifiers (a letter, then letters,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/CompiledModel.h"
+#include "platform/data/ManagedObject.h"
 
 #include <QList>
 #include <QVariant>
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace platform::data {
-
-class ManagedObject;
 
 enum class ObjectLifecycle {
     Inserted, // in memory only
@@ -39,5 +38,16 @@ struct ObjectData {
     const CompiledEntity& entityModel() const { return model->entities[entity]; }
     bool isLive() const { return lifecycle == ObjectLifecycle::Inserted || lifecycle == ObjectLifecycle::Saved; }
 };
+
+// ManagedObject keeps its state private; the store's code reaches it through this friend.
+struct ObjectAccess {
+    static ObjectData& data(const ManagedObject& object) { return *object.data_; }
+    static const std::weak_ptr<StoreContext>& context(const ManagedObject& object) { return object.context_; }
+};
+
+inline ObjectData& dataOf(const ManagedObject& object)
+{
+    return ObjectAccess::data(object);
+}
 
 } // namespace platform::data

@@ -1,27 +1,17 @@
 #include "platform/data/ObjectStore.h"
 
 #include "platform/data/AttributeValues.h"
+#include "platform/data/Errors.h"
 #include "platform/data/StoreContext.h"
 
 #include <algorithm>
 
 namespace platform::data {
 
-namespace {
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
-
-} // namespace
-
 std::unique_ptr<ObjectStore> ObjectStore::open(const ModelDescription& model, const QString& path, QString* error)
 {
     if (path.isEmpty() || path.startsWith(QLatin1Char(':'))) {
-        fail(error, QStringLiteral("A store file needs a path."));
+        failWith(error, QStringLiteral("A store file needs a path."));
         return nullptr;
     }
     std::shared_ptr<StoreContext> context = StoreContext::open(model, path, error);
@@ -61,7 +51,7 @@ QList<ManagedObjectPtr> ObjectStore::fetch(const FetchRequest& request, QString*
 {
     const int entity = context_->model().entityIndex(request.entity);
     if (entity < 0) {
-        fail(error, QStringLiteral("Unknown entity \"%1\".").arg(request.entity));
+        failWith(error, QStringLiteral("Unknown entity \"%1\".").arg(request.entity));
         return {};
     }
     const CompiledEntity& entityModel = context_->model().entities[entity];
@@ -69,12 +59,12 @@ QList<ManagedObjectPtr> ObjectStore::fetch(const FetchRequest& request, QString*
     if (!request.matchAttribute.isEmpty()) {
         const int attribute = entityModel.attributeIndex(request.matchAttribute);
         if (attribute < 0 || !normalizeValue(entityModel.attributes[attribute].type, request.matchValue, &matchValue)) {
-            fail(error, QStringLiteral("Cannot match %1.%2 with the given value.").arg(request.entity, request.matchAttribute));
+            failWith(error, QStringLiteral("Cannot match %1.%2 with the given value.").arg(request.entity, request.matchAttribute));
             return {};
         }
     }
     if (!request.sortAttribute.isEmpty() && entityModel.attributeIndex(request.sortAttribute) < 0) {
-        fail(error, QStringLiteral("Cannot sort %1 by \"%2\".").arg(request.entity, request.sortAttribute));
+        failWith(error, QStringLiteral("Cannot sort %1 by \"%2\".").arg(request.entity, request.sortAttribute));
         return {};
     }
 

@@ -1,6 +1,7 @@
 #include "platform/data/SchemaMigrator.h"
 
 #include "platform/data/AttributeValues.h"
+#include "platform/data/Errors.h"
 #include "platform/data/SqlConnection.h"
 
 #include <QSet>
@@ -19,13 +20,6 @@ struct Statement {
 
 const QString modelKey = QStringLiteral("model");
 const QString versionKey = QStringLiteral("version");
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 // SQLite names are case-insensitive, so every look-up below uses lower case.
 bool tableNames(QSqlDatabase& database, QSet<QString>* names, QString* error)
@@ -65,30 +59,30 @@ bool checkIntegrity(QSqlDatabase& database, QString* error)
     QSqlQuery query(database);
     QString driverError;
     if (!runStatement(query, QStringLiteral("PRAGMA quick_check"), {}, &driverError))
-        return fail(error, QStringLiteral("The store file cannot be read as a database (%1).").arg(driverError));
+        return failWith(error, QStringLiteral("The store file cannot be read as a database (%1).").arg(driverError));
     const QString verdict = query.next() ? query.value(0).toString() : QString();
     if (verdict != QLatin1String("ok"))
-        return fail(error, QStringLiteral("The store file is damaged (%1).").arg(verdict));
+        return failWith(error, QStringLiteral("The store file is damaged (%1).").arg(verdict));
     return true;
 }
 
 bool checkOwnership(QSqlDatabase& database, const CompiledModel& model, const QSet<QString>& tables, QString* error)
 {
     if (!tables.contains(metadataTableName().toLower()))
-        return fail(error, QStringLiteral("The file is a database, but not an object store."));
+        return failWith(error, QStringLiteral("The file is a database, but not an object store."));
     QString storedModel;
     QString storedVersion;
     QString driverError;
     if (!readMetadata(database, modelKey, &storedModel, &driverError) || !readMetadata(database, versionKey, &storedVersion, &driverError))
-        return fail(error, QStringLiteral("The store's description cannot be read (%1).").arg(driverError));
+        return failWith(error, QStringLiteral("The store's description cannot be read (%1).").arg(driverError));
     if (storedModel != model.name)
-        return fail(error, QStringLiteral("The store holds model \"%1\", not \"%2\".").arg(storedModel, model.name));
+        return failWith(error, QStringLiteral("The store holds model \"%1\", not \"%2\".").arg(storedModel, model.name));
     bool isNumber = false;
     const int version = storedVersion.toInt(&isNumber);
     if (!isNumber || version < 1)
-        return fail(error, QStringLiteral("The store's model version \"%1\" is not valid.").arg(storedVersion));
+        return failWith(error, QStringLiteral("The store's model version \"%1\" is not valid.").arg(storedVersion));
     if (version > model.version)
-        return fail(error, QStringLiteral("The store was written by version %1 of model \"%2\"; this program knows up to version %3.")
+        return failWith(error, QStringLiteral("The store was written by version %1 of model \"%2\"; this program knows up to version %3.")
                                .arg(version).arg(model.name).arg(model.version));
     return true;
 }
@@ -157,9 +151,9 @@ bool planEntityTables(QSqlDatabase& database, const CompiledModel& model, const 
         QSet<QString> columns;
         QString driverError;
         if (!columnNames(database, entity.name, &columns, &driverError))
-            return fail(error, QStringLiteral("The store's table %1 cannot be read (%2).").arg(entity.name, driverError));
+            return failWith(error, QStringLiteral("The store's table %1 cannot be read (%2).").arg(entity.name, driverError));
         if (!columns.contains(QStringLiteral("_pk")))
-            return fail(error, QStringLiteral("The store's table %1 is not an entity table.").arg(entity.name));
+            return failWith(error, QStringLiteral("The store's table %1 is not an entity table.").arg(entity.name));
         for (const CompiledAttribute& attribute : entity.attributes) {
             if (columns.contains(attribute.name.toLower()))
                 continue;
@@ -177,7 +171,7 @@ bool planEntityTables(QSqlDatabase& database, const CompiledModel& model, const 
 bool runInTransaction(QSqlDatabase& database, const QList<Statement>& statements, QString* error)
 {
     if (!database.transaction())
-        return fail(error, QStringLiteral("The store cannot be updated (%1).").arg(database.lastError().text()));
+        return failWith(error, QStringLiteral("The store cannot be updated (%1).").arg(database.lastError().text()));
     QString driverError;
     bool ok = true;
     for (const Statement& statement : statements) {
@@ -193,7 +187,7 @@ bool runInTransaction(QSqlDatabase& database, const QList<Statement>& statements
     }
     if (!ok) {
         database.rollback();
-        return fail(error, QStringLiteral("The store cannot be updated (%1).").arg(driverError));
+        return failWith(error, QStringLiteral("The store cannot be updated (%1).").arg(driverError));
     }
     return true;
 }
@@ -212,7 +206,7 @@ bool prepareSchema(QSqlDatabase& database, CompiledModel& model, QString* error)
     QSet<QString> tables;
     QString driverError;
     if (!tableNames(database, &tables, &driverError))
-        return fail(error, QStringLiteral("The store file cannot be read as a database (%1).").arg(driverError));
+        return failWith(error, QStringLiteral("The store file cannot be read as a database (%1).").arg(driverError));
 
     QList<Statement> statements;
     bool versionChanges = true;

@@ -18,7 +18,8 @@ class SqlConnection;
 // The working state behind an ObjectStore: the connection, the identity map of loaded rows,
 // the objects inserted since the last save, and the rules that keep relationships and their
 // inverses in step. Objects reach it through a weak pointer, so they outlive a closed store
-// safely. Main thread only.
+// safely. Main thread only. Relationships are in StoreRelationships.cpp, saving in
+// StoreSaving.cpp.
 class StoreContext : public std::enable_shared_from_this<StoreContext> {
 public:
     // Opens `databaseName` (a path or ":memory:") and brings it up to the model.
@@ -46,6 +47,8 @@ private:
     // Every object the store knows and that is not gone: loaded rows, then pending inserts.
     QList<ManagedObject*> knownObjects() const;
     ManagedObjectPtr materialize(int entity, const QSqlQuery& row);
+    // A new object of the entity's class holding `data`.
+    ManagedObjectPtr makeObject(std::unique_ptr<ObjectData> data);
     QString selectColumns(int entity, const QString& tableAlias) const;
 
     bool isUsableTarget(const ManagedObject& object, int relationship, const ManagedObjectPtr& target) const;

@@ -79,3 +79,36 @@ TEST_F(IdentityAndFetch, FetchSeesUnsavedChangesSortsAndMatches)
     EXPECT_TRUE(store->fetchAll(QStringLiteral("Episode"), QStringLiteral("noSuchAttribute"), true, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
+
+namespace {
+
+// An entity class with typed accessors, as the app's stored entities are written.
+class TypedProfile : public ManagedObject {
+public:
+    QString name() const { return value(QStringLiteral("name")).toString(); }
+    void setName(const QString& name) { setValue(QStringLiteral("name"), name); }
+};
+
+} // namespace
+
+TEST_F(IdentityAndFetch, EntitiesCanHaveTheirOwnObjectClass)
+{
+    ModelDescription model = familyModel();
+    model.entities[0].makeObject = [] { return std::make_shared<TypedProfile>(); };
+    {
+        auto store = ObjectStore::open(model, path());
+        ASSERT_TRUE(store);
+        auto profile = std::dynamic_pointer_cast<TypedProfile>(store->insert(QStringLiteral("Profile")));
+        ASSERT_TRUE(profile);
+        profile->setName(QStringLiteral("Anna"));
+        profile->addRelated(QStringLiteral("watched"), store->insert(QStringLiteral("Episode")));
+        ASSERT_TRUE(store->save());
+    }
+    auto store = ObjectStore::open(model, path());
+    const auto profiles = objectsAs<TypedProfile>(store->fetchAll(QStringLiteral("Profile")));
+    ASSERT_EQ(profiles.size(), 1);
+    EXPECT_EQ(profiles[0]->name(), QStringLiteral("Anna"));
+    const auto owner = store->fetchAll(QStringLiteral("Episode"))[0]->relatedOne(QStringLiteral("owner"));
+    EXPECT_EQ(owner, profiles[0]);
+    EXPECT_TRUE(objectsAs<TypedProfile>(store->fetchAll(QStringLiteral("Episode"))).isEmpty());
+}

@@ -23,8 +23,13 @@ int main(int argc, char** argv)
     const QCommandLineOption portOption("port", "Port to listen on; 0 lets the system choose.", "N", "0");
     const QCommandLineOption hostOption("host", "Loopback address to listen on (127.0.0.1, ::1, localhost).",
                                         "ADDRESS", "127.0.0.1");
+    const QCommandLineOption apiKeyOption("api-key", "The key the media-element service accepts.", "KEY",
+                                          catalogue::demo::DemoServices::defaultApiKey);
+    const QCommandLineOption foreignOption("foreign", "Answer the geo-IP check as seen from abroad.");
     parser.addOption(portOption);
     parser.addOption(hostOption);
+    parser.addOption(apiKeyOption);
+    parser.addOption(foreignOption);
     parser.process(app);
 
     bool portIsNumber = false;
@@ -47,6 +52,8 @@ int main(int argc, char** argv)
     }
 
     catalogue::CatalogueServer server;
+    server.demo().setApiKey(parser.value(apiKeyOption));
+    server.demo().setAddressNorwegian(!parser.isSet(foreignOption));
     if (!server.listen(*address, static_cast<quint16>(port))) {
         std::fprintf(stderr, "pobbo-catalogue-server: cannot listen on %s port %u\n",
                      qPrintable(address->toString()), port);

@@ -5,6 +5,7 @@
 #include "catalogue/LoggedRequest.h"
 #include "catalogue/RequestLog.h"
 #include "catalogue/RouteTable.h"
+#include "catalogue/demo/DemoServices.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -58,6 +59,11 @@ public:
     // The built-in routes; families add theirs here (see StandardRoutes.cpp).
     RouteTable& routes() { return routes_; }
 
+    // The demo data and settings the built-in services answer from: the accepted media-element
+    // key, the answer of the geo-IP check, the clock and the demo catalogue.
+    demo::DemoServices& demo() { return demo_; }
+    const demo::DemoServices& demo() const { return demo_; }
+
     // The answer the server gives to `request`, logging it first. The listening side calls
     // this for every request; tests of routes may call it directly.
     Answer serve(const LoggedRequest& request);
@@ -74,6 +80,7 @@ private:
     RequestLog log_;
     CannedAnswers canned_;
     RouteTable routes_;
+    demo::DemoServices demo_;
     int servingDepth_ = 0;
 };
 

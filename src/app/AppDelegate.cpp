@@ -1,0 +1,298 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppConstants.h"
+#include "helpers/AkamaiLoggerHelper.h"
+#include "helpers/BirthdayHelper.h"
+#include "helpers/TNSLogger.h"
+#include "helpers/TNSStreamingLogger.h"
+#include "helpers/ZULGoogleAnalyticsLogger.h"
+#include "network/JsonFetcher.h"
+#include "network/UserAgentHelper.h"
+#include "platform/core/Files.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/reporting/CrashReporter.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TextField.h"
+#include "player/ZULPlayer.h"
+#include "profiles/SelectUserViewController.h"
+
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMetaType>
+
+#include <limits>
+
+using platform::ui::RemoteControlEvent;
+
+bool isNorwegianIp = true;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAppDelegate, "pobbo.app.delegate")
+
+// What a "%@" format makes of a user-info value: text as it is, numbers as digits, nothing as
+// "(null)".
+QString textOf(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("(null)");
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return value.toString();
+}
+
+// The truth of a JSON value as the catalogue may send it: a boolean, a number (non-zero) or text
+// starting, after blanks and an optional sign and zeros, with Y, y, T, t or a digit 1 to 9.
+// Anything else, missing or null, is false.
+bool boolValueOf(const QJsonValue& value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (!value.isString())
+        return false;
+    const QString text = value.toString();
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    while (i < text.size() && text.at(i) == u'0')
+        ++i;
+    if (i >= text.size())
+        return false;
+    const QChar c = text.at(i);
+    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+}
+
+void trackSessionControl(const std::optional<QString>& value)
+{
+    if (auto tracker = ZULGoogleAnalyticsLogger::defaultGALogger().getTracker())
+        tracker->set(kGASessionControlField, value);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool AppDelegate::didFinishLaunching(const QVariantMap& options)
+{
+    Q_UNUSED(options);
+
+    // 1. The crash reporter comes first, so everything after it is covered.
+    platform::reporting::CrashReporter::shared().start(platform::Files::libraryPath() + QLatin1Char('/')
+                                                       + kCrashReportsFolderName);
+    // 2.
+    warmUpKeyboard();
+    // 3. Permission for the birthday notifications.
+    auto& application = platform::ui::Application::shared();
+    if (application.supportsUserNotificationSettings())
+        application.registerUserNotificationSettings(true, true, true);
+    // 4.
+    UserAgentHelper::setGlobalUseragent(UserAgentHelper::getUserAgent());
+    // 5. and 6. One-time migrations of what earlier versions stored.
+    deletePreviousCachedFiles();
+    updateAllUserBlockedValue();
+    // 7.
+    hasLoggedStart_ = false;
+    // 8.
+    tnsLogger_ = std::make_shared<TNSLogger>(kTNSSiteId, kTNSApplicationId);
+    tnsLogger_->logAppStarted();
+    // 9.
+    auto& analytics = ZULGoogleAnalyticsLogger::defaultGALogger();
+    analytics.setGAAccount(platform::Settings::instance().analyticsTrackingId());
+    analytics.startTracker();
+    markAnalyticsSessionStart();
+    // 10.
+    hasLoggedStart_ = true;
+    // 11.
+    checkIpAddress();
+    // 12.
+    reportVoiceOverIfRunning();
+    // 13.
+    resetChangeCounters();
+    // 14.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, platform::ui::Accessibility::voiceOverStatusChangedNotification(), nullptr,
+        [this](const platform::Notification& notification) { didChangeVoiceOverStatus(notification); });
+    return true;
+}
+
+// Brings the keyboard machinery up once at launch, so the first real text field does not stall.
+void AppDelegate::warmUpKeyboard()
+{
+    if (!window_)
+        return;
+    auto field = std::make_shared<platform::ui::TextField>();
+    field->setHidden(true);
+    window_->addSubview(field);
+    field->becomeFirstResponder();
+    field->resignFirstResponder();
+    field->removeFromSuperview();
+}
+
+// Session control: "start" goes with the next hit only, so the field is cleared at once.
+void AppDelegate::markAnalyticsSessionStart()
+{
+    trackSessionControl(kGASessionStart);
+    trackSessionControl(std::nullopt);
+}
+
+void AppDelegate::reportVoiceOverIfRunning()
+{
+    if (platform::ui::Accessibility::isVoiceOverRunning())
+        ZULGoogleAnalyticsLogger::defaultGALogger().logEvent(kGACategorySettings, kGAActionVoiceOverActivated, QString());
+}
+
+void AppDelegate::resetChangeCounters()
+{
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setInteger(0, kNumberOfPhotoChanges);
+    defaults.setInteger(0, kNumberOfThemeChanges);
+    defaults.setInteger(0, kNumberOfProfileChanges);
+}
+
+void AppDelegate::didEnterBackground()
+{
+    platform::reporting::CrashReporter::shared().log(Q_FUNC_INFO, __LINE__, QStringLiteral("applicationDidEnterBackground"));
+    if (tnsLogger_)
+        tnsLogger_->logAppBackground();
+    trackSessionControl(kGASessionEnd);
+    hasLoggedStart_ = false;
+    platform::UserDefaults::standard().setObject(platform::MainLoop::now(), kLastCloseDate);
+    BirthdayHelper::sharedInstance().updateBirthdayLocalPushNotifications();
+}
+
+void AppDelegate::willEnterForeground()
+{
+    platform::reporting::CrashReporter::shared().log(Q_FUNC_INFO, __LINE__, QStringLiteral("applicationWillEnterForeground"));
+    if (tnsLogger_)
+        tnsLogger_->logAppForeground();
+    if (!hasLoggedStart_) {
+        markAnalyticsSessionStart();
+        hasLoggedStart_ = true;
+    }
+    reportVoiceOverIfRunning();
+    checkIpAddress();
+    checkIfNewSession();
+}
+
+// Away for more than 30 minutes: a new session, so the change counters start again.
+void AppDelegate::checkIfNewSession()
+{
+    const QDateTime lastClose = platform::UserDefaults::standard().dateForKey(kLastCloseDate);
+    // Without a recorded close the app counts as away since long ago.
+    const double secondsAway = lastClose.isValid()
+        ? lastClose.msecsTo(platform::MainLoop::now()) / 1000.0
+        : std::numeric_limits<double>::infinity();
+    const float minutesAway = float(secondsAway / 60.0);
+    if (minutesAway > 30.0f)
+        resetChangeCounters();
+}
+
+void AppDelegate::didBecomeActive()
+{
+    platform::reporting::CrashReporter::shared().log(Q_FUNC_INFO, __LINE__, QStringLiteral("applicationDidBecomeActive"));
+    BirthdayHelper::sharedInstance().updateBirthdayLocalPushNotifications();
+}
+
+void AppDelegate::willTerminate()
+{
+    AkamaiLoggerHelper::applicationWillTerminate();
+    TNSStreamingLogger::sharedTNSStreamingLogger().playingSessionFinished();
+    platform::UserDefaults::standard().setObject(platform::MainLoop::now(), kLastCloseDate);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void AppDelegate::didChangeVoiceOverStatus(const platform::Notification& notification)
+{
+    Q_UNUSED(notification);
+    reportVoiceOverIfRunning();
+}
+
+void AppDelegate::didReceiveLocalNotification(const platform::services::LocalNotification& notification)
+{
+    openBirthdayNotification(notification.userInfo);
+}
+
+void AppDelegate::openBirthdayNotification(const QVariantMap& userInfo)
+{
+    if (textOf(userInfo.value(kLocalPushIdKey)) != kBirthdayPushLocalId)
+        return;
+}
+
+void AppDelegate::remoteControlReceived(const RemoteControlEvent& event)
+{
+    if (event.type != RemoteControlEvent::Type::RemoteControl)
+        return;
+    auto& player = ZULPlayer::sharedPlayer();
+    if (!player.isExternalPlaybackActive())
+        return;
+    using Subtype = RemoteControlEvent::Subtype;
+    switch (event.subtype) {
+    case Subtype::Play:
+        player.play();
+        break;
+    case Subtype::Pause:
+        player.pause();
+        break;
+    case Subtype::TogglePlayPause:
+        if (player.isPlaying())
+            player.pause();
+        else
+            player.play();
+        break;
+    case Subtype::NextTrack:
+    case Subtype::BeginSeekingForward:
+        player.seekForwards();
+        break;
+    case Subtype::PreviousTrack:
+    case Subtype::BeginSeekingBackward:
+        player.seekBackwards();
+        break;
+    default:
+        break;
+    }
+}
+
+// Fails open: only an answer that says "not Norwegian" hides geo-blocked content.
+void AppDelegate::checkIpAddress()
+{
+    isNorwegianIp = true;
+    JsonFetcher::sharedFetcher().checkIpAddress(
+        [](const QJsonValue& answer) {
+            if (!answer.isObject()) {
+                qCWarning(lcAppDelegate) << "geo-IP answer is not an object; content stays available";
+                isNorwegianIp = true;
+                return;
+            }
+            const bool norwegian = boolValueOf(answer.toObject().value(kNorwegianAddressKey));
+            isNorwegianIp = norwegian;
+            platform::reporting::CrashReporter::shared().setBoolValue(norwegian, kIsNorwegianIpCrashKey);
+        },
+        [](const FetchError&) { isNorwegianIp = true; });
+}
+
+void AppDelegate::deletePreviousCachedFiles()
+{
+}
+
+void AppDelegate::updateAllUserBlockedValue()
+{
+}
+
+void AppDelegate::logFromFunction(const char* function, const QString& message)
+{
+    Q_UNUSED(function);
+    Q_UNUSED(message);
+}

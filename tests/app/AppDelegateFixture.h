@@ -1,0 +1,97 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "TestLoop.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainStoryboard.h"
+#include "helpers/AkamaiLoggerHelper.h"
+#include "helpers/BirthdayHelper.h"
+#include "helpers/TNSLogger.h"
+#include "helpers/TNSStreamingLogger.h"
+#include "helpers/ZULGoogleAnalyticsLogger.h"
+#include "network/NetworkActivityIndicatorHandler.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/reporting/CrashReporter.h"
+#include "platform/services/LocalNotifications.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Application.h"
+#include "player/ZULPlayer.h"
+#include "profiles/SelectUserViewController.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// A fresh application with an AppDelegate on the virtual clock, every shared recorder reset.
+// The catalogue answers nothing unless a test points "catalogueBaseURL" at a server; the
+// launch's geo-IP check then fails at once and leaves the flag true.
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetShared();
+        platform::Settings::instance().setValue(QStringLiteral("catalogueBaseURL"), QStringLiteral("http://127.0.0.1:1/v1/"));
+        platform::Settings::instance().setValue(QStringLiteral("analyticsTrackingId"), QStringLiteral("UA-test"));
+        registerMainStoryboard();
+        app.setDelegate(delegate);
+        delegate->setWindow(app.window());
+    }
+
+    void TearDown() override
+    {
+        // Let requests still in flight finish here, not in the next test.
+        loop.runUntil([] { return NetworkActivityIndicatorHandler::defaultIndicator().numberOfActivities() == 0; });
+        resetShared();
+    }
+
+    static void resetShared()
+    {
+        platform::services::LocalNotifications::shared().resetForTests();
+        platform::ui::Application::shared().resetForTests();  // takes the notification receiver again
+        platform::UserDefaults::standard().resetForTesting();
+        platform::reporting::CrashReporter::shared().stop();
+        platform::ui::Accessibility::setVoiceOverRunning(false);
+        ZULGoogleAnalyticsLogger::defaultGALogger().resetForTests();
+        ZULPlayer::sharedPlayer().resetForTests();
+        BirthdayHelper::sharedInstance().resetForTests();
+        TNSStreamingLogger::sharedTNSStreamingLogger().resetForTests();
+        AkamaiLoggerHelper::resetForTests();
+        SelectUserViewController::clearShouldLoadBirthdayUserProfile();
+        isNorwegianIp = true;
+    }
+
+    // The "ac" values the app-usage meter received, in order.
+    QStringList appUsageEvents() const
+    {
+        QStringList events;
+        if (auto logger = delegate->tnsLogger(); logger && logger->tnsLogger())
+            for (const auto& committed : logger->tnsLogger()->committed())
+                events << committed.value(QStringLiteral("ac")).toString();
+        return events;
+    }
+
+    std::shared_ptr<platform::reporting::AnalyticsTracker> tracker() const
+    {
+        return ZULGoogleAnalyticsLogger::defaultGALogger().getTracker();
+    }
+
+    // The events sent as "category/action/label" ("-" for no label).
+    QStringList analyticsEvents() const
+    {
+        QStringList events;
+        if (auto t = tracker())
+            for (const auto& hit : t->sentHits())
+                if (hit.value(QStringLiteral("&t")) == QStringLiteral("event"))
+                    events << QStringLiteral("%1/%2/%3").arg(hit.value(QStringLiteral("&ec")).toString(),
+                                                             hit.value(QStringLiteral("&ea")).toString(),
+                                                             hit.value(QStringLiteral("&el"), QStringLiteral("-")).toString());
+        return events;
+    }
+
+    TestLoop loop;
+    platform::ui::Application& app = platform::ui::Application::shared();
+    std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
+};

@@ -1,0 +1,162 @@
+#include "catalogue/demo/ChannelSchedule.h"
+
+#include "catalogue/demo/AgeRating.h"
+#include "catalogue/demo/Channels.h"
+#include "catalogue/demo/OsloTime.h"
+#include "catalogue/demo/SeededRandom.h"
+
+#include <QJsonObject>
+
+namespace catalogue::demo {
+
+namespace {
+
+constexpr qint64 slotGridMs = 5 * 60'000;
+
+struct Airing {
+    const DemoProgram* program;
+    qint64 plannedStart;
+    qint64 actualStart;
+};
+
+struct Block {
+    QTime from;
+    const char* title;
+    const char* description;
+    const char* imageId;
+};
+
+const Block blocks[] = {
+    {QTime(7, 0), "Morgenkos med Pobbo", "Tre korte favoritter til frokosten.", "blokk-morgenkos"},
+    {QTime(17, 0), "Kveldskos", "Rolige historier før kveldsmaten.", "blokk-kveldskos"},
+};
+constexpr int programsPerBlock = 3;
+
+// Numbered episodes for the under-nines: what the channel airs in the daytime.
+QList<const DemoProgram*> airablePrograms(const DemoCatalogue& catalogue)
+{
+    QList<const DemoProgram*> pool;
+    for (int i = 0; i < catalogue.allSeries().size(); ++i) {
+        const DemoSeries& series = catalogue.allSeries()[i];
+        if (series.dated || ageRating(series.legalAge) >= 9)
+            continue;
+        for (int episode : catalogue.episodesOf(i))
+            pool.append(&catalogue.programs()[episode]);
+    }
+    return pool;
+}
+
+QList<Airing> airings(const DemoCatalogue& catalogue, const QDate& date)
+{
+    QList<Airing> list;
+    const QList<const DemoProgram*> pool = airablePrograms(catalogue);
+    if (pool.isEmpty())
+        return list;
+    SeededRandom random(std::uint32_t(date.toJulianDay()));
+    const qint64 end = osloMs(date, QTime(23, 0));
+    QString previousSeries;
+    for (qint64 planned = osloMs(date, QTime(6, 30)); planned < end;) {
+        const DemoProgram* program = pool[random.below(int(pool.size()))];
+        for (int retry = 0; retry < 3 && program->seriesId == previousSeries; ++retry)
+            program = pool[random.below(int(pool.size()))];
+        previousSeries = program->seriesId;
+        // Programmes start on a five-minute grid, sometimes a few seconds early, never late: the
+        // next one's start is the end of the one before, so no moment of the day is uncovered.
+        const qint64 actual = list.isEmpty() ? planned : planned - random.below(21) * 1000;
+        list.append({program, planned, actual});
+        const qint64 length = std::max<qint64>(program->durationMs(), 1);
+        planned += (length + slotGridMs - 1) / slotGridMs * slotGridMs;
+    }
+    return list;
+}
+
+QJsonObject entryJson(const DemoCatalogue& catalogue, const Airing& airing)
+{
+    const DemoProgram& program = *airing.program;
+    const DemoSeries* series = catalogue.findSeries(program.seriesId);
+    return {
+        {"programId", program.programId},
+        {"seriesId", program.seriesId},
+        {"title", program.title},
+        {"description", program.description},
+        {"imageId", program.imageId},
+        {"seriesImageId", series ? series->imageId : QString()},
+        {"legalAge", program.legalAge},
+        {"episodeNumberOrDate", program.episodeNumberOrDate},
+        {"hasSubtitles", program.hasSubtitles},
+        {"channelId", childrensChannelId},
+        {"plannedStart", double(airing.plannedStart)},
+        {"actualStart", double(airing.actualStart)},
+        {"duration", double(program.durationMs())},
+        {"epgEntries", QJsonArray{}},
+    };
+}
+
+QJsonObject blockJson(const Block& block, const QJsonArray& entries, const QList<Airing>& grouped)
+{
+    const Airing& first = grouped.first();
+    const Airing& last = grouped.last();
+    return {
+        {"title", block.title},
+        {"description", block.description},
+        {"imageId", block.imageId},
+        {"legalAge", "A"},
+        {"channelId", childrensChannelId},
+        {"plannedStart", double(first.plannedStart)},
+        {"actualStart", double(first.actualStart)},
+        {"duration", double(last.plannedStart + last.program->durationMs() - first.plannedStart)},
+        {"epgEntries", entries},
+    };
+}
+
+}  // namespace
+
+QJsonArray channelSchedule(const DemoCatalogue& catalogue, const QDate& osloDate)
+{
+    const QList<Airing> list = airings(catalogue, osloDate);
+    QJsonArray schedule;
+    std::size_t nextBlock = 0;
+    for (int i = 0; i < list.size();) {
+        const bool blockStarts = nextBlock < std::size(blocks) && i + programsPerBlock <= list.size() &&
+                                 list[i].plannedStart >= osloMs(osloDate, blocks[nextBlock].from);
+        if (!blockStarts) {
+            schedule.append(entryJson(catalogue, list[i++]));
+            continue;
+        }
+        const QList<Airing> grouped = list.mid(i, programsPerBlock);
+        QJsonArray entries;
+        for (const Airing& airing : grouped)
+            entries.append(entryJson(catalogue, airing));
+        schedule.append(blockJson(blocks[nextBlock++], entries, grouped));
+        i += programsPerBlock;
+    }
+    return schedule;
+}
+
+QJsonArray channelsJson(const DemoCatalogue& catalogue, qint64 nowMs)
+{
+    QJsonArray channels;
+    for (const ChannelInfo& channel : channelTable()) {
+        const QString id = QString::fromLatin1(channel.channelId);
+        const bool isChildrens = id == QLatin1String(childrensChannelId);
+        QJsonObject epg{{"programEpg", QJsonArray{}}};
+        if (isChildrens) {
+            const QDate today = osloDate(nowMs);
+            epg = {{"date", today.toString(Qt::ISODate)}, {"programEpg", channelSchedule(catalogue, today)}};
+        }
+        channels.append(QJsonObject{
+            {"channelId", id},
+            {"title", QString::fromLatin1(channel.title)},
+            {"mediaUrl", id},
+            {"imageId", "kanal-" + id.toLower().remove('_')},
+            {"priority", channel.priority},
+            {"isLive", channel.isLive},
+            {"hasEpg", isChildrens},
+            {"isDistrictChannel", false},
+            {"epg", epg},
+        });
+    }
+    return channels;
+}
+
+}  // namespace catalogue::demo

@@ -19,6 +19,8 @@
 #include "platform/ui/TextField.h"
 #include "player/ZULPlayer.h"
 #include "profiles/SelectUserViewController.h"
+#include "store/DataHandler.h"
+#include "store/UserProfile.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -69,6 +71,34 @@ bool boolValueOf(const QJsonValue& value)
     const QChar c = text.at(i);
     return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
+
+// A number from a notification's user info; anything else (text included) is no number.
+std::optional<double> numberOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+bool sameNumber(const std::optional<int>& stored, const std::optional<double>& given)
+{
+    return stored && given && double(*stored) == *given;
+}
+
+// The age limits a profile can have; the old 7-plus switch becomes the second of them.
+constexpr int kAgeLimitValues[] = {0, 6, 9};
 
 void trackSessionControl(const std::optional<QString>& value)
 {
@@ -210,6 +240,7 @@ void AppDelegate::willTerminate()
 {
     AkamaiLoggerHelper::applicationWillTerminate();
     TNSStreamingLogger::sharedTNSStreamingLogger().playingSessionFinished();
+    DataHandler::sharedDataHandler().saveContext();
     platform::UserDefaults::standard().setObject(platform::MainLoop::now(), kLastCloseDate);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -229,6 +260,33 @@ void AppDelegate::openBirthdayNotification(const QVariantMap& userInfo)
 {
     if (textOf(userInfo.value(kLocalPushIdKey)) != kBirthdayPushLocalId)
         return;
+    const QVariant userNameValue = userInfo.value(kBirthdayPushUserNameKey);
+    if (userNameValue.typeId() != QMetaType::QString)
+        return;
+    const QString userName = userNameValue.toString();
+    const auto day = numberOf(userInfo.value(kBirthdayPushDayKey));
+    const auto month = numberOf(userInfo.value(kBirthdayPushMonthKey));
+
+    auto& store = DataHandler::sharedDataHandler();
+    DataHandler::UserProfilePtr child;
+    for (const auto& profile : store.getUserProfiles()) {
+        if (profile->name() == userName && sameNumber(profile->dayBirthday(), day)
+            && sameNumber(profile->monthBirthday(), month)) {
+            child = profile;
+            break;
+        }
+    }
+    if (!child)
+        return;
+
+    ZULGoogleAnalyticsLogger::defaultGALogger().logTag(kGAScreenBirthdayNotification);
+    store.setCurrentUserProfile(child);
+    SelectUserViewController::setShouldLoadBirthdayUserProfile();
+    // Whatever was playing belongs to the screens that are about to go.
+    ZULPlayer::sharedPlayer().resetPlayer();
+    auto picker = platform::ui::Storyboard::instantiate(kMainStoryboard, kSelectUserScene);
+    if (picker && window_)
+        window_->setRootScreen(std::move(picker));
 }
 
 void AppDelegate::remoteControlReceived(const RemoteControlEvent& event)
@@ -283,12 +341,38 @@ void AppDelegate::checkIpAddress()
         [](const FetchError&) { isNorwegianIp = true; });
 }
 
+// Earlier versions kept pictures as ".jpeg" files directly in Documents; they are removed once.
+// Errors are ignored: the clean-up is not tried again.
 void AppDelegate::deletePreviousCachedFiles()
 {
+    auto& store = DataHandler::sharedDataHandler();
+    if (store.isOldCacheDeleted())
+        return;
+    const QString documents = platform::Files::documentsPath();
+    if (!documents.isEmpty()) {
+        if (const auto entries = platform::Files::list(documents)) {
+            for (const auto& entry : *entries)
+                if (!entry.isFolder && entry.name.endsWith(QLatin1String(".jpeg")))
+                    platform::Files::removeFile(QStringLiteral("%1/%2").arg(documents, entry.name));
+        }
+    }
+    store.setThatOldCacheIsDeleted();
 }
 
+// Earlier versions had a 7-plus switch in place of an age limit; profiles without a limit get
+// one from it, once.
 void AppDelegate::updateAllUserBlockedValue()
 {
+    auto& store = DataHandler::sharedDataHandler();
+    if (store.isOldBlockedValueUpdated())
+        return;
+    for (const auto& profile : store.getUserProfiles()) {
+        if (profile->blockedProgramsAge())
+            continue;
+        profile->setBlockedProgramsAge(profile->is7PlusBlocked().value_or(false) ? kAgeLimitValues[1] : 0);
+        store.updateUserProfile(profile);
+    }
+    store.setThatOldBlockedValueUpdated();
 }
 
 void AppDelegate::logFromFunction(const char* function, const QString& message)

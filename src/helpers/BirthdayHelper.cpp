@@ -10,3 +10,9 @@ void BirthdayHelper::updateBirthdayLocalPushNotifications()
 {
     ++updateCount_;
 }
+
+void BirthdayHelper::birthdayUpdatedInDatabase()
+{
+    ++recomputeCount_;
+    updateBirthdayLocalPushNotifications();
+}

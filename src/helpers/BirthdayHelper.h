@@ -1,7 +1,7 @@
 #pragma once
 
-// The birthday service's single instance. For now it only counts the requests to reschedule the
-// birthday notifications; the scheduling itself comes with the birthday rules.
+// The birthday service's single instance. For now it only counts the requests it gets; the
+// birthday rules and the scheduling of the notifications come later.
 class BirthdayHelper {
 public:
     static BirthdayHelper& sharedInstance();
@@ -10,7 +10,16 @@ public:
     void updateBirthdayLocalPushNotifications();
     int updateCount() const { return updateCount_; }
 
-    void resetForTests() { updateCount_ = 0; }
+    // A profile's birthday may have changed: recompute for the current profile, which starts
+    // with rescheduling the notifications.
+    void birthdayUpdatedInDatabase();
+    int recomputeCount() const { return recomputeCount_; }
+
+    void resetForTests()
+    {
+        updateCount_ = 0;
+        recomputeCount_ = 0;
+    }
 
     BirthdayHelper(const BirthdayHelper&) = delete;
     BirthdayHelper& operator=(const BirthdayHelper&) = delete;
@@ -19,4 +28,5 @@ private:
     BirthdayHelper() = default;
 
     int updateCount_ = 0;
+    int recomputeCount_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "model/Program.h"
 
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 
 #include <cstdint>

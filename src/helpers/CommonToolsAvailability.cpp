@@ -72,7 +72,7 @@ bool CommonTools::isEventProgramInLiveBuffer(const Program& program)
     if (!readNumber(fromValue) || !readNumber(toValue))
         return false;
     // The event window is kept in whole seconds.
-    const double start = numberOrZero(fromValue) / 1000.0;
+    const double start = static_cast<double>(integerOrZero(fromValue) / 1000);
     const double end = static_cast<double>(integerOrZero(toValue) / 1000);
     const double now = nowSeconds();
     return now > start && now < end;

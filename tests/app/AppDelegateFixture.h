@@ -12,6 +12,7 @@
 #include "helpers/TNSStreamingLogger.h"
 #include "helpers/ZULGoogleAnalyticsLogger.h"
 #include "network/NetworkActivityIndicatorHandler.h"
+#include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/reporting/CrashReporter.h"
@@ -20,12 +21,15 @@
 #include "platform/ui/Application.h"
 #include "player/ZULPlayer.h"
 #include "profiles/SelectUserViewController.h"
+#include "store/DataHandler.h"
+#include "store/UserProfile.h"
 
 #include <QStringList>
 
 #include <memory>
 
-// A fresh application with an AppDelegate on the virtual clock, every shared recorder reset.
+// A fresh application with an AppDelegate on the virtual clock, every shared recorder reset and
+// an empty store.
 // The catalogue answers nothing unless a test points "catalogueBaseURL" at a server; the
 // launch's geo-IP check then fails at once and leaves the flag true.
 class AppDelegateTest : public ::testing::Test {
@@ -61,6 +65,9 @@ protected:
         AkamaiLoggerHelper::resetForTests();
         SelectUserViewController::clearShouldLoadBirthdayUserProfile();
         isNorwegianIp = true;
+        // A store and a Documents folder as on a new device.
+        DataHandler::resetSharedForTests();
+        platform::Files::removeFolder(platform::Files::documentsPath());
     }
 
     // The "ac" values the app-usage meter received, in order.

@@ -41,8 +41,6 @@ TEST_F(LifeCycle, LaunchZeroesTheCountersAndReportsTheStart)
               platform::services::NotificationType::Alert | platform::services::NotificationType::Badge
                   | platform::services::NotificationType::Sound);
     EXPECT_FALSE(UserDefaults::standard().stringForKey("UserAgent").isEmpty());
-    // Launching makes the app active, which reschedules the birthday notifications.
-    EXPECT_EQ(BirthdayHelper::sharedInstance().updateCount(), 1);
     // The keyboard warm-up leaves nothing behind in the window.
     EXPECT_TRUE(delegate->window()->subviews().empty());
     EXPECT_EQ(delegate->window()->firstResponder(), nullptr);
@@ -97,7 +95,6 @@ TEST_F(LifeCycle, BackgroundAndTerminationStoreTheCloseDate)
     loop.advance(60);
     app.enterBackground();
     EXPECT_EQ(UserDefaults::standard().dateForKey(kLastCloseDate), loop.now());
-    EXPECT_EQ(BirthdayHelper::sharedInstance().updateCount(), 2);  // active at launch, then background
 
     loop.advance(90);
     app.enterForeground();
@@ -107,6 +104,21 @@ TEST_F(LifeCycle, BackgroundAndTerminationStoreTheCloseDate)
     // Stored on disk, so the next start finds it.
     UserDefaults::standard().reloadFromDisk();
     EXPECT_EQ(UserDefaults::standard().dateForKey(kLastCloseDate), loop.now());
+}
+
+TEST_F(LifeCycle, BackgroundAndBecomingActiveRescheduleTheBirthdayNotifications)
+{
+    auto& birthdays = BirthdayHelper::sharedInstance();
+    app.launch();  // ends by becoming active
+    int expected = birthdays.recomputeCount() + 1;  // the launch's migration may recompute too
+    EXPECT_EQ(birthdays.updateCount(), expected);
+
+    app.enterBackground();
+    EXPECT_EQ(birthdays.updateCount(), ++expected);
+    app.enterForeground();
+    EXPECT_EQ(birthdays.updateCount(), expected);
+    app.becomeActive();
+    EXPECT_EQ(birthdays.updateCount(), ++expected);
 }
 
 TEST_F(LifeCycle, CountersStartAgainOnlyAfterMoreThanThirtyMinutesAway)
@@ -131,9 +143,15 @@ TEST_F(LifeCycle, CountersStartAgainOnlyAfterMoreThanThirtyMinutesAway)
 TEST_F(LifeCycle, TerminationEndsTheMeasurementSessionsAndStopsListening)
 {
     app.launch();
+    // A change not yet saved by its writer is saved at termination.
+    auto profile = DataHandler::sharedDataHandler().getUserProfiles().value(0);
+    ASSERT_TRUE(profile);
+    profile->setColor(QStringLiteral("green"));
     app.terminate();
     EXPECT_EQ(AkamaiLoggerHelper::shutdownCount(), 1);
     EXPECT_EQ(TNSStreamingLogger::sharedTNSStreamingLogger().sessionsFinished(), 1);
+    DataHandler::resetSharedForTests();
+    EXPECT_EQ(DataHandler::sharedDataHandler().getUserProfiles().value(0)->color(), QStringLiteral("green"));
 
     const auto eventsBefore = analyticsEvents();
     platform::ui::Accessibility::setVoiceOverRunning(true);

@@ -94,6 +94,35 @@ TEST(CatalogueServerProgram, PrintsItsAddressServesAndStopsOnSigterm)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+TEST(CatalogueServerProgram, ApiKeyAndForeignOptionsReachTheServices)
+{
+    if (!QFileInfo::exists(programPath()))
+        GTEST_SKIP() << "pobbo-catalogue-server is not built";
+
+    QProcess program;
+    program.start(programPath(), {"--port", "0", "--api-key", "k3y", "--foreign"});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForReadyRead(5000));
+    const QString base = QString::fromUtf8(program.readLine()).trimmed().remove("listening on ");
+
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    auto fetch = [&](const QString& path) {
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(base + path))));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!reply->isFinished() && !elapsed.hasExpired(5000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+    };
+    EXPECT_EQ(fetch("v1/system/isAddressNorwegian").second, R"({"norwegianAddress":false})");
+    EXPECT_EQ(fetch("mediaelement/zulpobbo?APIKey=demo-key").first, 403);
+    EXPECT_EQ(fetch("mediaelement/zulpobbo?APIKey=k3y").first, 200);
+
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(5000));
+}
+
 TEST(CatalogueServerProgram, RefusesANonLoopbackHost)
 {
     if (!QFileInfo::exists(programPath()))

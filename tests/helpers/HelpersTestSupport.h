@@ -11,13 +11,8 @@
 #include <QString>
 
 #include <optional>
-#include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "model/QtPrinters.h" // readable Qt values in failure messages
 
 namespace helperstest {
 

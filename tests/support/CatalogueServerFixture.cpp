@@ -1,5 +1,7 @@
 #include "CatalogueServerFixture.h"
 
+#include "platform/core/MainLoop.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkProxy>
@@ -20,6 +22,10 @@ void CatalogueServerTest::SetUp()
 {
     // A proxy from the environment must not stand between the tests and the loopback server.
     network.setProxy(QNetworkProxy::NoProxy);
+    // The demo services tell time by the app's one clock, so that under a test loop the rights
+    // windows and today's schedule agree with what the app's rules see. The catalogue is
+    // anchored at the first request, when a test's virtual clock is already in place.
+    server.demo().setClock([] { return platform::MainLoop::now(); });
     ASSERT_TRUE(server.listen()) << "the loopback catalogue server could not listen";
 }
 

@@ -26,7 +26,8 @@ struct HttpResult {
     QJsonDocument json() const { return QJsonDocument::fromJson(body); }
 };
 
-// A loopback catalogue server listening for the length of one test, in the test's thread.
+// A loopback catalogue server listening for the length of one test, in the test's thread. Its
+// demo services follow platform::MainLoop::now(): a TestLoop's virtual clock when one exists.
 // Whatever talks to it (the app's HTTP client, or fetch() below) gets its answers while the
 // test runs the event loop: TestLoop::runUntil, waitFor() or fetch().
 class CatalogueServerTest : public ::testing::Test {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/core/MainLoop.h"
 #include "platform/services/LocalNotification.h"
 
 #include <QFlags>
+#include <QList>
 
 #include <functional>
 
@@ -17,12 +19,24 @@ enum class NotificationType {
 };
 Q_DECLARE_FLAGS(NotificationTypes, NotificationType)
 
-// The app's local notifications: the user's permission and the opening of a notification into
-// the application. One shared instance, used on the main thread.
+// The app's local notifications: the user's permission, the schedule, and the opening of a
+// notification into the application. One shared instance, used on the main thread.
 //
 // Opening goes through a single receiver (the application object registers itself), so this
-// service does not depend on the UI layer. Scheduling, cancelling and listing belong here too and
-// sit beside the permission: they keep their own list and hand due notifications to `open`.
+// service does not depend on the UI layer.
+//
+// The schedule is kept on disk (see LocalNotificationStore) and read on first use, so it
+// outlives the process. While a receiver is registered, a notification that falls due on the
+// main loop's clock leaves the schedule and is opened into the receiver, earliest first; that
+// includes those that fell due while the app was not running, which are opened as soon as the
+// receiver registers (as if the user had tapped them). Without a receiver due notifications
+// wait. The permission does not gate anything: there is no user to refuse.
+//
+// A floating notification's moment depends on the device's time zone at the time it fires. The
+// zone is not announced when it changes, so from 14 hours before its wall-clock time (no zone is
+// further ahead of UTC) the schedule looks at the zone again on every whole minute of that
+// wall-clock time: a notification is opened at its wall-clock time in the zone the device is in
+// then, to the second for every zone whose offset is whole minutes.
 class LocalNotifications {
 public:
     using Receiver = std::function<void(const LocalNotification&)>;
@@ -43,12 +57,30 @@ public:
     // another thread hops there). Without a receiver it is logged and dropped.
     void openNotification(const LocalNotification& notification);
 
-    // Who gets opened notifications; an empty receiver removes it.
+    // Who gets opened notifications; an empty receiver removes it. Registering one reads the
+    // schedule if needed and opens the notifications that are already due, at the next turn of
+    // the main loop.
     void setReceiver(Receiver receiver);
     bool hasReceiver() const { return bool(receiver_); }
 
-    // Back to a fresh process: nothing asked, nothing granted, no receiver. For tests.
+    // --- The schedule -----------------------------------------------------------------------
+    // Adds `notification`; one whose moment has passed is due at once. Refused (false, with a
+    // reason in `error`) without a valid fire date or with user info that is not property-list
+    // data. A schedule that cannot be written to disk still works in this process (a warning
+    // says so).
+    bool scheduleLocalNotification(const LocalNotification& notification, QString* error = nullptr);
+    // What is scheduled and not yet delivered, in the order it was scheduled.
+    QList<LocalNotification> scheduledLocalNotifications();
+    // Removes every scheduled notification equal to `notification`.
+    void cancelLocalNotification(const LocalNotification& notification);
+    void cancelAllLocalNotifications();
+
+    // Back to a freshly installed app: nothing asked, nothing granted, no receiver, nothing
+    // scheduled (the stored schedule is removed too). For tests.
     void resetForTests();
+    // Forgets the schedule held in memory and reads it from disk again, as a new process would;
+    // the receiver stays. For tests.
+    void reloadScheduleForTests();
 
     LocalNotifications(const LocalNotifications&) = delete;
     LocalNotifications& operator=(const LocalNotifications&) = delete;
@@ -56,10 +88,21 @@ public:
 private:
     LocalNotifications() = default;
 
+    void loadScheduleIfNeeded();
+    void saveSchedule();
+    // Sets the wake-up for the next due notification or zone check; none without a receiver.
+    void rearm();
+    void deliverDueNotifications();
+
     NotificationTypes requested_ = NotificationType::None;
     NotificationTypes granted_ = NotificationType::None;
     int requestCount_ = 0;
     Receiver receiver_;
+
+    bool scheduleLoaded_ = false;
+    QString storePath_;
+    QList<LocalNotification> scheduled_;
+    DelayedCall wake_;
 };
 
 } // namespace platform::services

@@ -1,6 +1,8 @@
 #include "platform/ui/Window.h"
 
 #include "platform/core/Device.h"
+#include "platform/core/MainLoop.h"
+#include "platform/ui/TouchDispatcher.h"
 
 namespace platform::ui {
 
@@ -14,6 +16,12 @@ Window::Window(const QSizeF& size)
 {
 }
 
+Window::~Window()
+{
+    *alive_ = false;
+    TouchDispatcher::forget(this);
+}
+
 void Window::setRootScreen(std::shared_ptr<Screen> screen)
 {
     if (screen == rootScreen_)
@@ -23,6 +31,7 @@ void Window::setRootScreen(std::shared_ptr<Screen> screen)
     if (screen) {
         newView = screen->view();
         newView->setFrame(bounds());
+        newView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     }
 
     if (previous)
@@ -55,6 +64,26 @@ void Window::requestDisplay()
 {
     if (displayHandler_)
         displayHandler_();
+}
+
+void Window::scheduleLayout()
+{
+    if (layoutScheduled_)
+        return;
+    layoutScheduled_ = true;
+    // The window may be gone by the next turn; the flag says so without touching it.
+    std::weak_ptr<bool> alive = alive_;
+    MainLoop::post([this, alive] {
+        if (alive.expired())
+            return;
+        layoutScheduled_ = false;
+        layoutIfNeeded();
+    });
+}
+
+void Window::sendTouches(const TouchList& touches)
+{
+    TouchDispatcher::dispatch(*this, touches);
 }
 
 } // namespace platform::ui

@@ -17,6 +17,7 @@ public:
     // A window the size of the current device's screen.
     Window();
     explicit Window(const QSizeF& size);
+    ~Window() override;
 
     Window* window() override { return this; }
 
@@ -33,6 +34,14 @@ public:
     void setDisplayHandler(std::function<void()> handler) { displayHandler_ = std::move(handler); }
     void requestDisplay();
 
+    // Lays out every marked view of the tree on the next turn of the loop (once however often it
+    // is asked).
+    void scheduleLayout();
+
+    // Touches of the whole window go through here, from the window host and the touch injector
+    // alike: to the gesture recognisers of the touched view and its ancestors, and to the views.
+    void sendTouches(const TouchList& touches);
+
 private:
     friend class View;
     void setFirstResponder(const std::shared_ptr<View>& view);
@@ -40,6 +49,8 @@ private:
     std::shared_ptr<Screen> rootScreen_;
     std::weak_ptr<View> firstResponder_;
     std::function<void()> displayHandler_;
+    bool layoutScheduled_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace platform::ui

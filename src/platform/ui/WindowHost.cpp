@@ -1,33 +1,88 @@
 #include "platform/ui/WindowHost.h"
 
-#include "platform/ui/PlaceholderRenderer.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TouchInjector.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QTouchEvent>
 
 namespace platform::ui {
 
 class WindowHost::Surface : public QRasterWindow {
 public:
-    explicit Surface(std::shared_ptr<ui::Window> window)
-        : window_(std::move(window))
+    Surface(std::shared_ptr<ui::Window> window, TouchInjector& input)
+        : window_(std::move(window)), input_(input)
     {
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        window_->layoutIfNeeded();
         QPainter painter(this);
-        PlaceholderRenderer::paint(painter, *window_);
+        Renderer::setUpPainter(painter);
+        painter.fillRect(QRectF(QPointF(0, 0), size()), Qt::black);
+        Renderer::paintLayerInPlace(painter, *window_->layer());
+    }
+
+    // The mouse is one finger.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || event->source() != Qt::MouseEventNotSynthesized)
+            return;
+        input_.down(mouseFinger, event->position());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (input_.isDown(mouseFinger))
+            input_.move(mouseFinger, event->position());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && input_.isDown(mouseFinger)) {
+            input_.move(mouseFinger, event->position());
+            input_.up(mouseFinger);
+        }
+    }
+
+    // Touch-screen points are fingers of their own.
+    void touchEvent(QTouchEvent* event) override
+    {
+        std::vector<std::pair<int, QPointF>> pressed, moved;
+        std::vector<int> released;
+        for (const auto& point : event->points()) {
+            const int finger = firstTouchFinger + point.id();
+            switch (point.state()) {
+            case QEventPoint::Pressed: pressed.emplace_back(finger, point.position()); break;
+            case QEventPoint::Updated: moved.emplace_back(finger, point.position()); break;
+            case QEventPoint::Released: released.push_back(finger); break;
+            default: break;
+            }
+        }
+        if (event->type() == QEvent::TouchCancel) {
+            input_.cancelAll();
+        } else {
+            input_.down(pressed);
+            input_.move(moved);
+            input_.up(released);
+        }
+        event->accept();
     }
 
 private:
+    static constexpr int mouseFinger = 1;
+    static constexpr int firstTouchFinger = 100;
+
     std::shared_ptr<ui::Window> window_;  // qualified: QSurface has an enumerator "Window"
+    TouchInjector& input_;
 };
 
 WindowHost::WindowHost(std::shared_ptr<Window> window)
     : window_(window ? std::move(window) : std::make_shared<Window>())
-    , surface_(std::make_unique<Surface>(window_))
+    , input_(std::make_unique<TouchInjector>(window_))
+    , surface_(std::make_unique<Surface>(window_, *input_))
 {
     surface_->resize(window_->frame().size().toSize());
     surface_->setTitle(QStringLiteral("Pobbo"));
@@ -37,6 +92,8 @@ WindowHost::WindowHost(std::shared_ptr<Window> window)
 WindowHost::~WindowHost()
 {
     window_->setDisplayHandler(nullptr);
+    surface_.reset();
+    input_.reset();
 }
 
 QWindow* WindowHost::qtWindow() const
@@ -67,13 +124,12 @@ void WindowHost::update()
 
 QImage WindowHost::snapshot(double scale) const
 {
-    const QSizeF points = window_->frame().size();
-    QImage image((points * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    PlaceholderRenderer::paint(painter, *window_);
-    return image;
+    return Renderer::renderWindow(*window_, scale);
+}
+
+bool WindowHost::saveSnapshot(const QString& path, double scale) const
+{
+    return Renderer::writePng(snapshot(scale), path);
 }
 
 } // namespace platform::ui

@@ -3,6 +3,7 @@
 #include "platform/ui/Window.h"
 
 #include <QImage>
+#include <QString>
 
 #include <memory>
 
@@ -10,9 +11,12 @@ class QWindow;
 
 namespace platform::ui {
 
-// Shows a window on the machine's screen: a Qt window the size of the device's screen in points
-// that paints the view tree (offscreen under QT_QPA_PLATFORM=offscreen). Repaints when the view
-// tree says it changed.
+class TouchInjector;
+
+// Shows a window on the machine's screen: a Qt raster window the size of the device's screen in
+// points that paints the view tree with the renderer (offscreen under QT_QPA_PLATFORM=offscreen),
+// repaints when the tree changes and while anything animates, and turns the mouse (one finger)
+// and touch-screen points (one finger each) into touches for the views and gesture recognisers.
 class WindowHost {
 public:
     explicit WindowHost(std::shared_ptr<Window> window);
@@ -32,11 +36,14 @@ public:
 
     // The window as it would be painted now, at `scale` pixels per point.
     QImage snapshot(double scale = 1.0) const;
+    // The same, written as a PNG file; false when it cannot be written.
+    bool saveSnapshot(const QString& path, double scale = 1.0) const;
 
 private:
     class Surface;
 
     std::shared_ptr<Window> window_;
+    std::unique_ptr<TouchInjector> input_;
     std::unique_ptr<Surface> surface_;
 };
 

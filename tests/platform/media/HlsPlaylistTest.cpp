@@ -104,6 +104,11 @@ struct DamagedCase {
     const char* errorMentions;
 };
 
+void PrintTo(const DamagedCase& damagedCase, std::ostream* out)
+{
+    *out << damagedCase.name;
+}
+
 class HlsPlaylistDamaged : public ::testing::TestWithParam<DamagedCase> { };
 
 TEST_P(HlsPlaylistDamaged, GivesAClearErrorAndNoPlaylist)

@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     catalogue::CatalogueServer server;
     server.demo().setApiKey(parser.value(apiKeyOption));
     server.demo().setAddressNorwegian(!parser.isSet(foreignOption));
+    // Made now, so that the demo's rights windows count from the start of the run.
+    server.demo().catalogue();
     if (!server.listen(*address, static_cast<quint16>(port))) {
         std::fprintf(stderr, "pobbo-catalogue-server: cannot listen on %s port %u\n",
                      qPrintable(address->toString()), port);

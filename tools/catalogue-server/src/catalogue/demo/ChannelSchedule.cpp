@@ -60,13 +60,16 @@ QList<Airing> airings(const DemoCatalogue& catalogue, const QDate& date)
         for (int retry = 0; retry < 3 && program->seriesId == previousSeries; ++retry)
             program = pool[random.below(int(pool.size()))];
         previousSeries = program->seriesId;
-        // Programmes start on a five-minute grid, sometimes a few seconds early, never late: the
-        // next one's start is the end of the one before, so no moment of the day is uncovered.
+        // Programmes start on a five-minute grid, sometimes a few seconds early, never late: a
+        // programme lasts until the next one's planned start, so no moment of the day is uncovered.
         const qint64 actual = list.isEmpty() ? planned : planned - random.below(21) * 1000;
         list.append({program, planned, actual});
         const qint64 length = std::max<qint64>(program->durationMs(), 1);
         planned += (length + slotGridMs - 1) / slotGridMs * slotGridMs;
     }
+    // The last programme has no successor to end it: it runs from its planned start for its
+    // length rounded up to the grid, which must reach the closing time.
+    list.last().actualStart = list.last().plannedStart;
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/demo/DemoTitles.h"
 #include "catalogue/demo/OsloTime.h"
+#include "catalogue/demo/RightsPlan.h"
 #include "catalogue/demo/SeededRandom.h"
 
 namespace catalogue::demo {
@@ -9,11 +10,9 @@ namespace catalogue::demo {
 namespace {
 
 constexpr qint64 minuteMs = 60'000;
-constexpr qint64 hourMs = 60 * minuteMs;
-constexpr qint64 dayMs = 24 * hourMs;
-constexpr qint64 weekMs = 7 * dayMs;
+constexpr qint64 dayMs = 24 * 60 * minuteMs;
 
-// "Tusse i Trollskogen" -> "tusse-i-trollskogen": ids that need no escaping in a URL.
+// "Bakeriet på hjørnet" -> "bakeriet-pa-hjornet": ids that need no escaping in a URL.
 QString slugOf(const QString& title)
 {
     QString slug;
@@ -66,66 +65,6 @@ QList<qint64> splitIntoParts(qint64 totalMs, int parts)
     for (int i = 0; i < count; ++i)
         durations.append(totalMs / count + (i == 0 ? totalMs % count : 0));
     return durations;
-}
-
-// Rights of the k-th episode (0 = the first ever published) of `total`.
-Rights rightsOf(RightsStyle style, int k, int total, qint64 anchorMs)
-{
-    Rights rights;
-    qint64 from = anchorMs - dayMs - qint64(total - 1 - k) * weekMs;
-    switch (style) {
-    case RightsStyle::Daily:
-        from = anchorMs - 3 * hourMs - qint64(total - 1 - k) * dayMs;
-        rights.availableTo = from + 30 * dayMs;
-        break;
-    case RightsStyle::Upcoming:
-        // The newest episode comes next week; the one before it a few minutes into the run.
-        if (k == total - 1)
-            from = anchorMs + weekMs;
-        else if (k == total - 2)
-            from = anchorMs + 10 * minuteMs;
-        else
-            from = anchorMs - dayMs - qint64(total - 3 - k) * weekMs;
-        rights.availableTo = from + 120 * dayMs;
-        break;
-    case RightsStyle::Rolling:
-        rights.availableTo = from + 120 * dayMs;
-        break;
-    case RightsStyle::Always:
-        rights.availableTo = from + 3650 * dayMs;
-        break;
-    case RightsStyle::NoEnd:
-        break;
-    }
-    rights.availableFrom = from;
-    return rights;
-}
-
-Rights filmRights(FilmRights style, int filmIndex, qint64 anchorMs)
-{
-    Rights rights;
-    switch (style) {
-    case FilmRights::Always:
-        rights.availableFrom = anchorMs - 60 * dayMs;
-        rights.availableTo = anchorMs + 3650 * dayMs;
-        break;
-    case FilmRights::Window:
-        rights.availableFrom = anchorMs - 20 * dayMs;
-        rights.availableTo = anchorMs + qint64(25 + filmIndex) * dayMs;
-        break;
-    case FilmRights::NotYet:
-        rights.availableFrom = anchorMs + 3 * dayMs;
-        rights.availableTo = anchorMs + 60 * dayMs;
-        break;
-    case FilmRights::Expired:
-        rights.availableFrom = anchorMs - 200 * dayMs;
-        rights.availableTo = anchorMs - 14 * dayMs;
-        break;
-    case FilmRights::NoEnd:
-        rights.availableFrom = anchorMs - 100 * dayMs;
-        break;
-    }
-    return rights;
 }
 
 Measurement measurementFor(SeededRandom& random)
@@ -192,7 +131,7 @@ void DemoCatalogue::addSeries(int seriesNumber)
             episode.seriesId = series.seriesId;
             episode.seriesIndex = seriesIndex;
             episode.seasonId = season.id;
-            episode.rights = rightsOf(row.rights, k, total, anchorMs_);
+            episode.rights = episodeRights(row.rights, k, total, anchorMs_);
             if (series.dated) {
                 const QDate date = osloDate(*episode.rights.availableFrom);
                 episode.title = series.title + ' ' + norwegianDayAndMonth(date.day(), date.month());

@@ -13,7 +13,6 @@ QDateTime wallClock()
 
 DemoServices::DemoServices()
     : clock_(wallClock)
-    , anchorMs_(wallClock().toMSecsSinceEpoch())
 {
 }
 
@@ -54,27 +53,27 @@ QDateTime DemoServices::now() const
 
 void DemoServices::setClock(Clock clock)
 {
-    if (!clock)
-        clock = wallClock;
-    const qint64 anchor = clock().toMSecsSinceEpoch();
     QMutexLocker lock(&mutex_);
-    clock_ = std::move(clock);
-    anchorMs_ = anchor;
+    clock_ = clock ? std::move(clock) : Clock(wallClock);
+    ++clockGeneration_;
     catalogue_.reset();
 }
 
 std::shared_ptr<const DemoCatalogue> DemoServices::catalogue() const
 {
+    int generation = 0;
+    {
+        QMutexLocker lock(&mutex_);
+        if (catalogue_)
+            return catalogue_;
+        generation = clockGeneration_;
+    }
+    // Made outside the lock: the clock may be anything, and making takes a moment.
+    auto made = std::make_shared<const DemoCatalogue>(nowMs());
     QMutexLocker lock(&mutex_);
-    if (!catalogue_)
-        catalogue_ = std::make_shared<const DemoCatalogue>(anchorMs_);
-    return catalogue_;
-}
-
-qint64 DemoServices::anchorMs() const
-{
-    QMutexLocker lock(&mutex_);
-    return anchorMs_;
+    if (!catalogue_ && generation == clockGeneration_)
+        catalogue_ = made;
+    return catalogue_ ? catalogue_ : made;
 }
 
 }  // namespace catalogue::demo

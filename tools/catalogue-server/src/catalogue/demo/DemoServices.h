@@ -12,8 +12,9 @@
 namespace catalogue::demo {
 
 // What the built-in services answer from: the accepted media-element key, where the viewer
-// seems to be, the clock, and the demo catalogue anchored at the server's start. Safe to use
-// from any thread.
+// seems to be, the clock, and the demo catalogue. The catalogue is anchored at the clock's now
+// when it is first needed (the program asks for it as it starts), so that its rights windows
+// count from the start of the run, also on a clock a test set. Safe to use from any thread.
 class DemoServices {
 public:
     using Clock = std::function<QDateTime()>;
@@ -31,20 +32,19 @@ public:
 
     QDateTime now() const;
     qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
-    // Replaces the clock (the wall clock by default) and anchors the catalogue anew at its now,
-    // as if the server had started at that moment. A null clock restores the wall clock.
+    // Replaces the clock (the wall clock by default). The catalogue is made anew, anchored at the
+    // new clock's now when next needed. A null clock restores the wall clock.
     void setClock(Clock clock);
 
-    // The catalogue anchored at the server's start (or the last setClock), made on first use.
+    // The catalogue, made and anchored on first use after construction or setClock.
     std::shared_ptr<const DemoCatalogue> catalogue() const;
-    qint64 anchorMs() const;
 
 private:
     mutable QMutex mutex_;
     QString apiKey_ = defaultApiKey;
     bool addressNorwegian_ = true;
     Clock clock_;
-    qint64 anchorMs_ = 0;
+    int clockGeneration_ = 0;  // a catalogue made for an older clock is not kept
     mutable std::shared_ptr<const DemoCatalogue> catalogue_;
 };
 

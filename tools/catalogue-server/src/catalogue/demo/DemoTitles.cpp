@@ -8,11 +8,11 @@ const std::vector<SeriesTemplate>& seriesTemplates()
 {
     using R = RightsStyle;
     static const std::vector<SeriesTemplate> rows = {
-        {"Tusse i Trollskogen", "Tusse",
-         "Tusse er et lite troll med store ører. Sammen med vennene sine utforsker han skogen bak fjellet, "
+        {"Tindra i Trollskogen", "Tindra",
+         "Tindra er et lite troll med store ører. Sammen med vennene sine utforsker hun skogen bak fjellet, "
          "der det alltid skjer noe rart.",
          "tegnefilm", "A", false, 3, 10, R::Rolling, 7, 1},
-        {"Kaptein Klatremus", "Kaptein Klatremus",
+        {"Kaptein Kvikkmus", "Kaptein Kvikkmus",
          "Den modige musa seiler rundt på havet i en gammel tekopp og hjelper alle som trenger det.",
          "tegnefilm", "A", false, 2, 12, R::Always, 5, 1},
         {"Snøfnuggskolen", "Frida",
@@ -27,10 +27,10 @@ const std::vector<SeriesTemplate>& seriesTemplates()
          "To roboter på en skraphaug bygger nye ting av alt folk kaster. Noen ganger blir det en rakett, "
          "andre ganger en brødrister som synger.",
          "humor", "6", false, 3, 8, R::Rolling, 12, 1},
-        {"Mikkel Månestråle", "Mikkel",
-         "Mikkel bor på månen og kikker ned på jorda hver kveld. Rolige godnatthistorier for de minste.",
+        {"Mattis Månestråle", "Mattis",
+         "Mattis bor på månen og kikker ned på jorda hver kveld. Rolige godnatthistorier for de minste.",
          "godnatt", "A", false, 2, 13, R::Always, 5, 1},
-        {"Dinodoktoren", "doktor Dina",
+        {"Dinoklinikken", "doktor Dina",
          "Doktor Dina har klinikk for dinosaurer. I dag har en triceratops fått hikke, og en flygeøgle har "
          "vondt i vingen.",
          "tegnefilm", "A", true, 2, 10, R::Rolling, 11, 1},
@@ -48,8 +48,8 @@ const std::vector<SeriesTemplate>& seriesTemplates()
         {"Gummistøvelgjengen", "gjengen",
          "Fire venner i gule gummistøvler løser mysterier i nabolaget, helst når det regner.",
          "drama", "6", false, 2, 10, R::Rolling, 25, 1},
-        {"Muldvarpens musikkstund", "Mia Muldvarp",
-         "Mia Muldvarp graver fram instrumenter fra hele verden og lager sanger sammen med barna i studio.",
+        {"Grevlingens sangtime", "Greta Grevling",
+         "Greta Grevling graver fram instrumenter fra hele verden og lager sanger sammen med barna i studio.",
          "musikk", "A", false, 2, 12, R::Always, 10, 1},
         {"Tante Trine tegner", "Tante Trine",
          "Tante Trine viser hvordan du kan tegne dyr, biler og monstre med bare noen enkle streker.",
@@ -61,7 +61,7 @@ const std::vector<SeriesTemplate>& seriesTemplates()
         {"Havfruehula", "Marina",
          "Under isen i fjorden ligger en hule der tre havfruer passer på havets hemmeligheter.",
          "tegnefilm", "6", true, 2, 12, R::Rolling, 22, 1},
-        {"Superbestemor", "Bestemor",
+        {"Bestemor med kappe", "Bestemor",
          "Bestemor ser ut som alle andre bestemødre, men når noen trenger hjelp, tar hun på seg kappen og "
          "strikkepinnene.",
          "humor", "6", false, 3, 8, R::Rolling, 15, 1},
@@ -108,8 +108,8 @@ const std::vector<SeriesTemplate>& seriesTemplates()
          "Sigurd og kusinen hans finner et gammelt kart på loftet, og sommerferien blir en eneste lang "
          "skattejakt.",
          "drama", "6", false, 1, 8, R::Upcoming, 28, 2},
-        {"Monsterklubben", "Monsterklubben",
-         "I Monsterklubben er alle litt skumle og litt redde. Sammen tør de mer enn hver for seg.",
+        {"Skumlingklubben", "Skumlingklubben",
+         "I Skumlingklubben er alle litt skumle og litt redde. Sammen tør de mer enn hver for seg.",
          "humor", "9", false, 2, 10, R::Rolling, 22, 1},
         {"Rommet og stjernene", "Nova",
          "Nova tar oss med ut i verdensrommet, til planeter, kometer og svarte hull.",
@@ -118,7 +118,7 @@ const std::vector<SeriesTemplate>& seriesTemplates()
          "Kanin-Karla driver kafé i skogen. Alle dyrene kommer innom med sine små problemer og store "
          "følelser.",
          "tegnefilm", "A", false, 2, 10, R::Rolling, 7, 1},
-        {"Hoppsasa-dans", "danserne",
+        {"Hoppetimen", "danserne",
          "Korte dansevideoer å danse med til, med nye trinn hver uke.",
          "musikk", "A", false, 1, 12, R::NoEnd, 4, 1},
         {"Sjørøverskolen", "Kaptein Kråke",

@@ -7,7 +7,7 @@ namespace catalogue::demo {
 
 // A generator whose sequence is the same on every machine and every run: the demo catalogue
 // and the channel schedule are made from it, so that two servers started with the same anchor
-// answer alike. (The standard distributions are not specified bit for bit; the engine is.)
+// answer alike. (The standard distributions may differ between libraries; the engine does not.)
 class SeededRandom {
 public:
     explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}

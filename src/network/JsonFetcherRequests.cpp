@@ -1,0 +1,182 @@
+// The catalogue client's operations that are not cached: programme, new episodes, media
+// element, search and the geo-IP check.
+
+#include "network/JsonFetcher.h"
+
+#include "helpers/ZULGoogleAnalyticsLogger.h"
+#include "model/Program.h"
+#include "network/JsonFetcherCacheRules.h"
+#include "network/JsonFetcherSupport.h"
+#include "network/JsonFetcherURLs.h"
+#include "network/MediaElement.h"
+#include "platform/core/Settings.h"
+
+using JsonFetcherCacheRules::isNothingOrEmpty;
+using JsonFetcherSupport::catalogueBase;
+using JsonFetcherSupport::fail;
+using JsonFetcherSupport::restartCacheTimer;
+using JsonFetcherSupport::urlFromEncodedText;
+
+namespace {
+
+// The id as text, when it is text.
+std::optional<QString> textOf(const QVariant& id)
+{
+    if (id.typeId() == QMetaType::QString)
+        return id.toString();
+    if (id.typeId() == QMetaType::QJsonValue && id.toJsonValue().isString())
+        return id.toJsonValue().toString();
+    return std::nullopt;
+}
+
+bool isFetchable(const QUrl& url)
+{
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty();
+}
+
+// A failure block that passes errors on without the media-element key: the HTTP client's
+// errors carry the URL, and the URL of a media element carries the key in its query.
+JsonFetcher::FailureBlock withoutApiKey(JsonFetcher::FailureBlock failure, const QUrl& url, const QString& apiKey)
+{
+    if (!failure)
+        return nullptr;
+    const QString shownUrl = url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    return [failure = std::move(failure), shownUrl, apiKey](const FetchError& error) {
+        FetchError scrubbed = error;
+        for (auto it = scrubbed.userInfo.begin(); it != scrubbed.userInfo.end(); ++it) {
+            if (it.key() == QLatin1String("url"))
+                it.value() = shownUrl;
+            else if (!apiKey.isEmpty() && it.value().typeId() == QMetaType::QString && it.value().toString().contains(apiKey))
+                it.value() = it.value().toString().replace(apiKey, QLatin1String("(hidden)"));
+        }
+        failure(scrubbed);
+    };
+}
+
+} // namespace
+
+void JsonFetcher::fetchProgramInfoForProgram(const QVariant& programId, ProgramSuccessBlock success,
+                                             FailureBlock failure)
+{
+    const std::optional<QString> id = textOf(programId);
+    if (!id)
+        return;
+    const QUrl url = urlFromEncodedText(JsonFetcherURLs::program(catalogueBase(), *id, viewerAgeLimit()));
+    if (!isFetchable(url))
+        return;
+
+    jsonHelper_.getJSONFromURL(
+        url, {},
+        [id = *id, success, failure](const QJsonValue& json) {
+            const auto program = std::dynamic_pointer_cast<Program>(JSONHelper().fromJSON(json, QStringLiteral("Program")));
+            if (!program) {
+                fail(failure, FetchError::notFound(QStringLiteral("Object %1 Not found").arg(id)));
+                return;
+            }
+            if (success)
+                success(program);
+        },
+        failure);
+}
+
+void JsonFetcher::fetchNewEpisodesWithWatchedEpisodes(const QJsonArray& watchedEpisodes, SuccessBlock success,
+                                                      FailureBlock failure)
+{
+    jsonHelper_.postJSONFromURL(
+        urlFromEncodedText(JsonFetcherURLs::newEpisodes(catalogueBase())), watchedEpisodes,
+        [success, failure](const QJsonValue& json) {
+            if (isNothingOrEmpty(json)) {
+                fail(failure, FetchError::notFound(QStringLiteral("NewWpisodes not found")));
+                return;
+            }
+            if (success)
+                success(json);
+        },
+        failure);
+}
+
+void JsonFetcher::fetchMediaURL(const QString& mediaId, int part, MediaSuccessBlock success, FailureBlock failure)
+{
+    const platform::Settings& settings = platform::Settings::instance();
+    const QString apiKey = settings.mediaElementApiKey();
+    // This URL carries the key: it is handed to the request layer and to nothing else.
+    const QUrl url = urlFromEncodedText(JsonFetcherURLs::mediaElement(settings.mediaElementBaseURL(), mediaId, apiKey));
+    FailureBlock safeFailure = withoutApiKey(std::move(failure), url, apiKey);
+
+    jsonHelper_.getJSONFromURL(
+        url, {},
+        [part, success, safeFailure](const QJsonValue& json) {
+            const MediaElement element(json.toObject());
+            const std::optional<QString> streamURL = json.isObject() ? element.streamURL(part) : std::nullopt;
+            if (!streamURL) {
+                fail(safeFailure, FetchError::notFound(QStringLiteral("Media element not found")));
+                return;
+            }
+            if (success)
+                success(*streamURL, element.isLive(), element.json());
+        },
+        safeFailure);
+}
+
+void JsonFetcher::fetchNextProgramForProgram(const Program&, ProgramSuccessBlock, FailureBlock)
+{
+    // The catalogue has no "next programme" request: callers pick the next episode themselves.
+}
+
+void JsonFetcher::performElasticSearch(const QString& query, SearchIndexSuccessBlock success, FailureBlock failure)
+{
+    ZULGoogleAnalyticsLogger::defaultGALogger().logEvent(QStringLiteral("Search"), QStringLiteral("Search request"),
+                                                         QString());
+    const QUrl url = urlFromEncodedText(JsonFetcherURLs::autocomplete(catalogueBase(), query, viewerAgeLimit()));
+
+    const std::weak_ptr<JsonCache> cache = cache_;
+    jsonHelper_.getJSONFromURL(
+        url, {},
+        [cache, query, success, failure](const QJsonValue& json) {
+            if (isNothingOrEmpty(json)) {
+                fail(failure, FetchError::notFound(QStringLiteral("Object %1 Not found").arg(query)));
+                return;
+            }
+            const std::optional<QList<SearchIndexEntry>> entries = JsonFetcherSupport::parsedSearchAnswer(json, failure);
+            if (!entries)
+                return;
+            if (success)
+                success(*entries);
+            restartCacheTimer(cache);
+        },
+        failure);
+}
+
+void JsonFetcher::checkIpAddress(SuccessBlock success, FailureBlock failure)
+{
+    const std::weak_ptr<JsonCache> cache = cache_;
+    jsonHelper_.getJSONFromURL(
+        urlFromEncodedText(JsonFetcherURLs::isAddressNorwegian(catalogueBase())), {},
+        [cache, success, failure](const QJsonValue& json) {
+            if (json.isUndefined()) {
+                fail(failure, FetchError::notFound(QStringLiteral("isAddressNorwegian not found")));
+                return;
+            }
+            if (success)
+                success(json);
+            restartCacheTimer(cache);
+        },
+        failure);
+}
+
+void JsonFetcher::performSearchWithQuery(const QString& query, SuccessBlock success, FailureBlock failure)
+{
+    const std::weak_ptr<JsonCache> cache = cache_;
+    jsonHelper_.getJSONFromURL(
+        urlFromEncodedText(JsonFetcherURLs::search(catalogueBase(), query)), {},
+        [cache, query, success, failure](const QJsonValue& json) {
+            if (isNothingOrEmpty(json)) {
+                fail(failure, FetchError::notFound(QStringLiteral("Object %1 Not found").arg(query)));
+                return;
+            }
+            if (success)
+                success(json);
+            restartCacheTimer(cache);
+        },
+        failure);
+}

@@ -1,0 +1,60 @@
+#include "platform/ui/Animator.h"
+
+#include "platform/core/MainLoop.h"
+#include "platform/ui/Layer.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+Animator& Animator::shared()
+{
+    static Animator animator;
+    return animator;
+}
+
+void Animator::layerIsAnimating(std::weak_ptr<Layer> layer)
+{
+    auto strong = layer.lock();
+    if (!strong)
+        return;
+    const bool known = std::any_of(layers_.begin(), layers_.end(),
+                                   [&](const std::weak_ptr<Layer>& entry) { return entry.lock() == strong; });
+    if (!known)
+        layers_.push_back(std::move(layer));
+    if (!timer_ || !timer_->isValid())
+        timer_ = Timer::scheduled(frameInterval, true, [this](Timer&) { tick(); });
+}
+
+bool Animator::isRunningFrames() const
+{
+    return timer_ && timer_->isValid();
+}
+
+void Animator::tick()
+{
+    // Repaint requests for what still moves; layers that stopped moving leave the list.
+    std::vector<std::shared_ptr<Layer>> moving;
+    layers_.erase(std::remove_if(layers_.begin(), layers_.end(),
+                                 [&](const std::weak_ptr<Layer>& entry) {
+                                     auto layer = entry.lock();
+                                     if (!layer || (!layer->hasRunningAnimations() && !layer->needsContinuousFrames())) {
+                                         if (layer)
+                                             layer->setNeedsDisplay();  // shows the final state
+                                         return true;
+                                     }
+                                     moving.push_back(std::move(layer));
+                                     return false;
+                                 }),
+                  layers_.end());
+    for (const auto& layer : moving)
+        layer->setNeedsDisplay();
+    if (layers_.empty() && timer_) {
+        timer_->invalidate();
+        timer_.reset();
+    }
+    if (frameObserver_)
+        frameObserver_();
+}
+
+} // namespace platform::ui

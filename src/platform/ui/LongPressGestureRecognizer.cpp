@@ -1,0 +1,65 @@
+#include "platform/ui/LongPressGestureRecognizer.h"
+
+#include <QLineF>
+
+namespace platform::ui {
+
+void LongPressGestureRecognizer::touchesBegan(const TouchList& touches)
+{
+    for (const auto& touch : touches)
+        starts_.emplace_back(touch.get(), touch->windowLocation());
+    fingersDown_ += int(touches.size());
+    if (state() != GestureState::Possible)
+        return;
+    pressTimer_.cancel();
+    if (fingersDown_ > touchesRequired_) {
+        setState(GestureState::Failed);
+        return;
+    }
+    if (fingersDown_ < touchesRequired_)
+        return;
+    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+    pressTimer_ = DelayedCall::after(minimumDuration_, [weak] {
+        if (auto self = weak.lock(); self && self->state() == GestureState::Possible)
+            static_cast<LongPressGestureRecognizer&>(*self).setState(GestureState::Began);
+    });
+}
+
+void LongPressGestureRecognizer::touchesMoved(const TouchList& touches)
+{
+    if (state() == GestureState::Began || state() == GestureState::Changed) {
+        setState(GestureState::Changed);
+        return;
+    }
+    for (const auto& touch : touches) {
+        for (const auto& [start, location] : starts_) {
+            if (start == touch.get() && QLineF(location, touch->windowLocation()).length() > allowableMovement_) {
+                pressTimer_.cancel();
+                setState(GestureState::Failed);
+                return;
+            }
+        }
+    }
+}
+
+void LongPressGestureRecognizer::touchesEnded(const TouchList& touches)
+{
+    fingersDown_ = std::max(0, fingersDown_ - int(touches.size()));
+    if (state() == GestureState::Began || state() == GestureState::Changed) {
+        if (fingersDown_ == 0)
+            setState(GestureState::Ended);
+        return;
+    }
+    // Lifted too soon.
+    pressTimer_.cancel();
+    setState(GestureState::Failed);
+}
+
+void LongPressGestureRecognizer::reset()
+{
+    pressTimer_.cancel();
+    fingersDown_ = 0;
+    starts_.clear();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,134 @@
+#include "platform/ui/PanGestureRecognizer.h"
+
+#include "platform/core/MainLoop.h"
+#include "platform/ui/View.h"
+
+#include <QLineF>
+
+namespace platform::ui {
+
+QPointF PanGestureRecognizer::toViewAxes(const QPointF& vector, const View* view)
+{
+    if (!view)
+        return vector;
+    return view->convertPointFromView(vector, nullptr) - view->convertPointFromView(QPointF(0, 0), nullptr);
+}
+
+QPointF PanGestureRecognizer::translationInView(const View* view) const
+{
+    if (!hasOrigin_)
+        return {};
+    return toViewAxes(centroid() - origin_ + offset_, view);
+}
+
+void PanGestureRecognizer::setTranslation(const QPointF& translation, const View* view)
+{
+    // The wanted translation back in window axes.
+    QPointF windowVector = translation;
+    if (view)
+        windowVector = view->convertPointToView(translation, nullptr) - view->convertPointToView(QPointF(0, 0), nullptr);
+    offset_ = windowVector;
+    origin_ = centroid();
+    hasOrigin_ = true;
+}
+
+QPointF PanGestureRecognizer::velocityInView(const View* view) const
+{
+    if (samples_.size() < 2)
+        return {};
+    const auto& first = samples_.front();
+    const auto& last = samples_.back();
+    const double seconds = last.first - first.first;
+    if (seconds <= 0)
+        return {};
+    return toViewAxes((last.second - first.second) / seconds, view);
+}
+
+void PanGestureRecognizer::sample()
+{
+    const double now = MainLoop::nowSeconds();
+    samples_.emplace_back(now, centroid());
+    while (samples_.size() > 2 && now - samples_.front().first > 0.1)
+        samples_.pop_front();
+}
+
+void PanGestureRecognizer::touchesBegan(const TouchList& touches)
+{
+    Q_UNUSED(touches);
+    if (numberOfTouches() > maximumTouches_) {
+        if (state() == GestureState::Possible)
+            setState(GestureState::Failed);
+        return;
+    }
+    if (!hasOrigin_) {
+        origin_ = centroid();
+        hasOrigin_ = true;
+    } else {
+        // The centre jumps with the new finger: keep the translation where it was.
+        QPointF sum;
+        int others = 0;
+        for (const auto& touch : trackedTouches()) {
+            bool isNew = false;
+            for (const auto& added : touches)
+                isNew = isNew || added == touch;
+            if (!isNew) {
+                sum += touch->windowLocation();
+                ++others;
+            }
+        }
+        if (others > 0)
+            origin_ += centroid() - sum / others;
+    }
+    samples_.clear();
+    sample();
+}
+
+void PanGestureRecognizer::touchesMoved(const TouchList& touches)
+{
+    Q_UNUSED(touches);
+    sample();
+    if (state() == GestureState::Possible) {
+        if (numberOfTouches() < minimumTouches_)
+            return;
+        if (QLineF(origin_, centroid()).length() < hysteresis)
+            return;
+        setState(GestureState::Began);
+        return;
+    }
+    setState(GestureState::Changed);
+}
+
+void PanGestureRecognizer::touchesEnded(const TouchList& touches)
+{
+    const int remaining = numberOfTouches() - int(touches.size());
+    if (state() == GestureState::Began || state() == GestureState::Changed) {
+        if (remaining <= 0 || remaining < minimumTouches_) {
+            setState(GestureState::Ended);
+            return;
+        }
+        // The centre of the fingers that stay becomes the reference.
+        QPointF sum;
+        for (const auto& touch : trackedTouches()) {
+            bool leaving = false;
+            for (const auto& gone : touches)
+                leaving = leaving || gone == touch;
+            if (!leaving)
+                sum += touch->windowLocation();
+        }
+        const QPointF translation = centroid() - origin_;
+        origin_ = sum / remaining - translation;
+        return;
+    }
+    if (remaining <= 0)
+        setState(GestureState::Failed);
+}
+
+void PanGestureRecognizer::reset()
+{
+    hasOrigin_ = false;
+    origin_ = {};
+    offset_ = {};
+    samples_.clear();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+
+namespace platform::ui {
+
+class Layer;
+class View;
+class Window;
+
+// Paints layer trees with QPainter as they are shown at this moment on the main loop's clock
+// (presentation values): transforms (perspective ones included), opacity (a layer with
+// sublayers fades as one picture), clipping to rounded bounds, corner radii, borders, simple
+// shadows, contents pictures, and what each kind of layer draws itself (views' content, text,
+// images, gradients, shapes, particles, video frames). Drawing is deterministic: the same tree
+// at the same time gives the same pixels.
+class Renderer {
+public:
+    // Paints `layer` and its sublayers in its superlayer's coordinates (its placement applied).
+    static void paintLayer(QPainter& painter, const Layer& layer);
+    // Paints `layer` and its sublayers in the layer's own coordinates (its placement ignored).
+    static void paintLayerInPlace(QPainter& painter, const Layer& layer);
+
+    // The whole window: laid out first, painted over black, `scale` pixels per point.
+    static QImage renderWindow(Window& window, double scale);
+    // A picture of a view and its subviews in the view's own coordinates, at `scale` pixels per
+    // point, on a clear background (the view's placement and transform are left out).
+    static QImage snapshot(View& view, double scale);
+    // Writes a snapshot as PNG; false (with a warning) when the file cannot be written.
+    static bool writePng(const QImage& image, const QString& path);
+
+    static void setUpPainter(QPainter& painter);
+};
+
+} // namespace platform::ui

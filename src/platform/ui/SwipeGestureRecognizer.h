@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ui/GestureRecognizer.h"
+
+#include <QFlags>
+
+namespace platform::ui {
+
+enum class SwipeDirection {
+    Right = 1 << 0,
+    Left = 1 << 1,
+    Up = 1 << 2,
+    Down = 1 << 3,
+};
+Q_DECLARE_FLAGS(SwipeDirections, SwipeDirection)
+
+// Recognised when the required number of fingers move together far enough and quickly enough in
+// one of the allowed directions, mostly along it. Discrete: it fires as soon as the distance is
+// covered.
+class SwipeGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+
+    SwipeDirections direction() const { return directions_; }
+    void setDirection(SwipeDirections directions) { directions_ = directions; }
+    int numberOfTouchesRequired() const { return touchesRequired_; }
+    void setNumberOfTouchesRequired(int touches) { touchesRequired_ = std::max(1, touches); }
+
+    static constexpr double minimumDistance = 50;
+    static constexpr double maximumDuration = 0.75;
+
+protected:
+    void touchesBegan(const TouchList& touches) override;
+    void touchesMoved(const TouchList& touches) override;
+    void touchesEnded(const TouchList& touches) override;
+    void reset() override;
+
+private:
+    QPointF centroid() const;
+
+    SwipeDirections directions_ = SwipeDirection::Right;
+    int touchesRequired_ = 1;
+    bool started_ = false;
+    QPointF start_;
+    double startTime_ = 0;
+};
+
+} // namespace platform::ui
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::ui::SwipeDirections)

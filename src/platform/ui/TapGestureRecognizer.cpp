@@ -1,0 +1,67 @@
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <QLineF>
+
+namespace platform::ui {
+
+void TapGestureRecognizer::touchesBegan(const TouchList& touches)
+{
+    nextTapDeadline_.cancel();
+    for (const auto& touch : touches)
+        starts_.emplace_back(touch.get(), touch->windowLocation());
+    fingersDown_ += int(touches.size());
+    fingersThisTap_ = std::max(fingersThisTap_, fingersDown_);
+    if (fingersThisTap_ > touchesRequired_)
+        setState(GestureState::Failed);
+}
+
+void TapGestureRecognizer::touchesMoved(const TouchList& touches)
+{
+    for (const auto& touch : touches) {
+        for (const auto& [start, location] : starts_) {
+            if (start == touch.get() && QLineF(location, touch->windowLocation()).length() > allowableMovement) {
+                setState(GestureState::Failed);
+                return;
+            }
+        }
+    }
+}
+
+void TapGestureRecognizer::touchesEnded(const TouchList& touches)
+{
+    touchesMoved(touches);
+    if (isFinished())
+        return;
+    fingersDown_ = std::max(0, fingersDown_ - int(touches.size()));
+    if (fingersDown_ > 0)
+        return;
+    // All fingers up: one tap, if enough fingers took part.
+    if (fingersThisTap_ != touchesRequired_) {
+        setState(GestureState::Failed);
+        return;
+    }
+    ++tapsDone_;
+    fingersThisTap_ = 0;
+    starts_.clear();
+    if (tapsDone_ >= tapsRequired_) {
+        setState(GestureState::Ended);
+        return;
+    }
+    // Waits for the next tap, which must come soon.
+    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+    nextTapDeadline_ = DelayedCall::after(maximumTapInterval, [weak] {
+        if (auto self = weak.lock(); self && self->state() == GestureState::Possible)
+            static_cast<TapGestureRecognizer&>(*self).setState(GestureState::Failed);
+    });
+}
+
+void TapGestureRecognizer::reset()
+{
+    nextTapDeadline_.cancel();
+    tapsDone_ = 0;
+    fingersThisTap_ = 0;
+    fingersDown_ = 0;
+    starts_.clear();
+}
+
+} // namespace platform::ui

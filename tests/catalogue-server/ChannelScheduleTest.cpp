@@ -1,0 +1,136 @@
+#include "DemoApiFixture.h"
+
+#include <QTimeZone>
+
+namespace {
+
+const QTimeZone oslo("Europe/Oslo");
+
+QJsonObject childrensChannel(const QJsonArray& channels)
+{
+    for (const QJsonValue& channel : channels) {
+        if (channel["channelId"].toString() == "zulpobbo")
+            return channel.toObject();
+    }
+    return {};
+}
+
+// Blocks give way to their programmes, at any depth, as the app flattens the schedule.
+void flattenInto(const QJsonArray& programs, QList<QJsonObject>& out)
+{
+    for (const QJsonValue& program : programs) {
+        const QJsonArray nested = program["epgEntries"].toArray();
+        if (nested.isEmpty())
+            out.append(program.toObject());
+        else
+            flattenInto(nested, out);
+    }
+}
+
+qint64 ms(const QJsonObject& program, const char* key)
+{
+    return qint64(program[key].toDouble());
+}
+
+// The programme on air at `nowMs` by the guide's rule: from its actual start until the next
+// programme's planned start; the last one until its start plus its length rounded up to whole
+// five minutes. -1 when none is.
+int programOnAir(const QList<QJsonObject>& schedule, qint64 nowMs)
+{
+    constexpr qint64 fiveMinutes = 5 * 60 * 1000;
+    for (int i = 0; i < schedule.size(); ++i) {
+        const qint64 start = ms(schedule[i], "actualStart");
+        const qint64 end = i + 1 < schedule.size()
+                               ? ms(schedule[i + 1], "plannedStart")
+                               : start + (ms(schedule[i], "duration") + fiveMinutes - 1) / fiveMinutes * fiveMinutes;
+        if (start <= nowMs && nowMs < end)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+class ChannelScheduleTest : public DemoApiTest {
+protected:
+    QList<QJsonObject> scheduleAt(const QDateTime& time, QJsonObject* epg = nullptr)
+    {
+        now = time;
+        const QJsonObject channel = childrensChannel(getArray("/v1/channels"));
+        if (epg)
+            *epg = channel["epg"].toObject();
+        QList<QJsonObject> flat;
+        flattenInto(channel["epg"]["programEpg"].toArray(), flat);
+        return flat;
+    }
+};
+
+TEST_F(ChannelScheduleTest, ChannelListPutsTheChildrensChannelAmongOthers)
+{
+    const QJsonArray channels = getArray("/v1/channels");
+    ASSERT_GE(channels.size(), 2);
+    EXPECT_NE(channels.first()["channelId"].toString(), "zulpobbo") << "clients must search for it";
+    const QJsonObject channel = childrensChannel(channels);
+    EXPECT_EQ(channel["mediaUrl"].toString(), "zulpobbo");
+    EXPECT_TRUE(channel["isLive"].toBool());
+    EXPECT_FALSE(channel["epg"]["programEpg"].toArray().isEmpty());
+}
+
+TEST_F(ChannelScheduleTest, SomethingIsOnAirFromHalfPastSixToLateEveningInOsloTime)
+{
+    // A winter day, a summer day and the day the clocks go forward.
+    for (const QDate date : {QDate(2026, 1, 12), QDate(2026, 7, 1), QDate(2026, 3, 29)}) {
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        const QList<QJsonObject> schedule = scheduleAt(QDateTime(date, QTime(12, 0), oslo));
+        ASSERT_FALSE(schedule.isEmpty());
+        EXPECT_EQ(ms(schedule.first(), "actualStart"), QDateTime(date, QTime(6, 30), oslo).toMSecsSinceEpoch());
+
+        QList<QTime> times = {QTime(6, 30, 1), QTime(22, 59, 59)};
+        for (QTime time(6, 30); time < QTime(23, 0); time = time.addSecs(60))
+            times.append(time);
+        for (const QTime time : times) {
+            const int onAir = programOnAir(schedule, QDateTime(date, time, oslo).toMSecsSinceEpoch());
+            ASSERT_GE(onAir, 0) << time.toString().toStdString();
+            EXPECT_FALSE(schedule[onAir]["title"].toString().isEmpty());
+            EXPECT_FALSE(schedule[onAir]["programId"].toString().isEmpty());
+        }
+        EXPECT_EQ(programOnAir(schedule, QDateTime(date, QTime(6, 29, 59), oslo).toMSecsSinceEpoch()), -1);
+        EXPECT_EQ(programOnAir(schedule, QDateTime(date, QTime(23, 40), oslo).toMSecsSinceEpoch()), -1);
+    }
+}
+
+TEST_F(ChannelScheduleTest, ScheduleIsTodaysInOsloAndTheSameAllDay)
+{
+    QJsonObject morning;
+    QJsonObject evening;
+    scheduleAt(QDateTime(QDate(2026, 1, 12), QTime(7, 0), oslo), &morning);
+    scheduleAt(QDateTime(QDate(2026, 1, 12), QTime(21, 0), oslo), &evening);
+    EXPECT_EQ(morning, evening) << "one schedule a day, so cached copies compare equal";
+
+    // 23:30 UTC on the 12th is already the 13th in Oslo.
+    QJsonObject afterMidnight;
+    const QList<QJsonObject> schedule =
+        scheduleAt(QDateTime(QDate(2026, 1, 12), QTime(23, 30), Qt::UTC), &afterMidnight);
+    EXPECT_EQ(afterMidnight["date"].toString(), "2026-01-13");
+    EXPECT_EQ(ms(schedule.first(), "plannedStart"),
+              QDateTime(QDate(2026, 1, 13), QTime(6, 30), oslo).toMSecsSinceEpoch());
+    EXPECT_NE(afterMidnight["programEpg"], morning["programEpg"]);
+}
+
+TEST_F(ChannelScheduleTest, BlocksHoldTheirProgrammesAsNestedEntries)
+{
+    QJsonObject epg;
+    scheduleAt(QDateTime(QDate(2026, 1, 12), QTime(12, 0), oslo), &epg);
+    int blocks = 0;
+    for (const QJsonValue& entry : epg["programEpg"].toArray()) {
+        const QJsonArray nested = entry["epgEntries"].toArray();
+        if (nested.isEmpty())
+            continue;
+        ++blocks;
+        EXPECT_EQ(nested.size(), 3);
+        EXPECT_EQ(entry["actualStart"], nested.first()["actualStart"]);
+        for (const QJsonValue& program : nested)
+            EXPECT_EQ(program["channelId"].toString(), "zulpobbo");
+    }
+    EXPECT_GE(blocks, 1);
+}

@@ -1,0 +1,288 @@
+// The image cache without the network: width fit, file names, the index files, restarts and the
+// clean-up.
+
+#include "ImageFetcherTestSupport.h"
+
+#include "network/ImageCacheIndex.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using platform::BackgroundQueue;
+using platform::Files;
+using namespace imagetest;
+
+namespace {
+
+class ImageFetcherCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearCacheFolder();
+        fetcher.reloadCache();
+    }
+    void TearDown() override
+    {
+        BackgroundQueue::waitForIdle();
+        clearCacheFolder();
+        fetcher.reloadCache();
+    }
+
+    // Runs the clean-up task and waits for it.
+    void cleanUp()
+    {
+        fetcher.cleanAndWriteCacheToDisk();
+        ASSERT_TRUE(BackgroundQueue::waitForIdle());
+    }
+
+    ImageFetcher& fetcher = ImageFetcher::sharedFetcher();
+};
+
+QString numberedId(int i)
+{
+    return QStringLiteral("img%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+// `count` pictures of width 300 whose files add up to `totalBytes`, recency in id order. The
+// files are sparse: only their sizes matter to the clean-up.
+void seedSizedCache(int count, qint64 totalBytes)
+{
+    QList<SeededPicture> pictures;
+    for (int i = 0; i < count; ++i)
+        pictures.append({ numberedId(i), 300, QByteArray("x") });
+    seedCache(pictures);
+    const qint64 each = (totalBytes + count - 1) / count;
+    for (int i = 0; i < count; ++i) {
+        QFile file(pathOf(ImageCacheFileName::fileNameFor(numberedId(i), 300)));
+        ASSERT_TRUE(file.resize(each));
+    }
+}
+
+} // namespace
+
+// --- Rules without files ---------------------------------------------------------------------------
+
+TEST(ImageWidthFit, TenPercentEitherWayWithBothBoundsExcluded)
+{
+    struct Case {
+        int cached;
+        int asked;
+        bool fits;
+    };
+    // For 200 the single-precision bounds are exactly 180 and 220; in double precision
+    // 200 x 1.1 lies just above 220 and would let 220 in.
+    const Case cases[] = { { 181, 200, true },  { 219, 200, true },  { 180, 200, false }, { 220, 200, false },
+                           { 200, 200, true },  { 901, 1000, true }, { 900, 1000, false }, { 1100, 1000, false },
+                           { 0, 0, false },     { 10, 0, false } };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageFetcher::imageWidth(c.cached, c.asked), c.fits) << c.cached << " for " << c.asked;
+}
+
+TEST(ImageCacheFileNameTest, IdCutTo22CharactersAndPathCharactersReplaced)
+{
+    using ImageCacheFileName::fileNameFor;
+    EXPECT_EQ(fileNameFor("abcdefghij", 300), "abcdefghij@300.jpeg");
+    EXPECT_EQ(fileNameFor("abcdefghijklmnopqrstuvwxyz0123", 640), "abcdefghijklmnopqrstuv@640.jpeg");
+    EXPECT_EQ(fileNameFor("../../etc/passwd", 10), ".._.._etc_passwd@10.jpeg");
+    EXPECT_EQ(fileNameFor(QStringLiteral("a\\b\nc"), 1), "a_b_c@1.jpeg");
+    // A cut through a surrogate pair leaves no half of it behind.
+    const QString id = QString(21, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(fileNameFor(id, 5), QString(21, QLatin1Char('a')) + "_@5.jpeg");
+}
+
+TEST(ImageCacheFileNameTest, PathsStayDirectlyInsideTheFolder)
+{
+    using ImageCacheFileName::pathInsideFolder;
+    EXPECT_EQ(pathInsideFolder("/data/cache", "a@1.jpeg"), std::optional<QString>("/data/cache/a@1.jpeg"));
+    for (const char* name : { "", ".", "..", "../a@1.jpeg", "sub/a@1.jpeg", "/etc/passwd" })
+        EXPECT_FALSE(pathInsideFolder("/data/cache", name)) << name;
+    EXPECT_FALSE(pathInsideFolder("", "a@1.jpeg"));
+    EXPECT_EQ(ImageCacheFileName::strippedFilePath("/data/cache", "/data/cache/a@1.jpeg"), "a@1.jpeg");
+}
+
+TEST(ImageCacheIndexTest, UsingAPictureTwiceLeavesOneEntryAtTheFront)
+{
+    ImageUsageList usage { { "a", 100 }, { "b", 200 }, { "c", 300 } };
+    ImageCacheIndex::usedImage(usage, "c", 300);
+    ImageCacheIndex::usedImage(usage, "c", 300);
+    EXPECT_EQ(usage, (ImageUsageList { { "c", 300 }, { "a", 100 }, { "b", 200 } }));
+    // The same id at another width is another picture.
+    ImageCacheIndex::usedImage(usage, "a", 101);
+    EXPECT_EQ(usage.size(), 4);
+}
+
+TEST(ImageCacheIndexTest, CleanKeepsTheMostRecentAndResyncsWhenTheListNamesAMissingPicture)
+{
+    ImageIndex index;
+    index["a"] = { { 100, "a@100.jpeg" } };
+    index["b"] = { { 200, "b@200.jpeg" } };
+    index["c"] = { { 300, "c@300.jpeg" }, { 600, "c@600.jpeg" } };
+    const ImageUsageList usage { { "c", 600 }, { "a", 100 }, { "c", 300 }, { "b", 200 } };
+
+    // Fewer entries than the limit: all but the least recent one stay, in their order.
+    ImageCacheIndex::Cleaned short_ = ImageCacheIndex::cleanCache(index, usage);
+    EXPECT_FALSE(short_.resynced);
+    EXPECT_EQ(short_.usage, usage.mid(0, 3));
+    EXPECT_FALSE(short_.index.contains("b"));
+    EXPECT_EQ(short_.index["c"].size(), 2);
+
+    // A listed picture the index lacks: the list is rebuilt from the kept index.
+    const ImageUsageList stale { { "gone", 1 }, { "b", 200 }, { "a", 100 } };
+    ImageCacheIndex::Cleaned resynced = ImageCacheIndex::cleanCache(index, stale, 2);
+    EXPECT_TRUE(resynced.resynced);
+    EXPECT_EQ(resynced.usage, (ImageUsageList { { "b", 200 } }));
+
+    EXPECT_TRUE(ImageCacheIndex::cleanCache(index, {}).index.isEmpty());
+}
+
+// --- Files, restarts and clean-up -------------------------------------------------------------------
+
+TEST_F(ImageFetcherCacheTest, TheIndexSurvivesARestart)
+{
+    seedCache({ { "serie-a", 300, jpeg(300) }, { "serie-a", 600, jpeg(600) }, { "ep-b", 200, jpeg(200) } });
+    fetcher.reloadCache();
+    fetcher.usedImage("ep-b", 200);
+    fetcher.writeCacheToDisk();
+
+    ImageFetcher restarted;
+    EXPECT_EQ(restarted.imageDictionary(), fetcher.imageDictionary());
+    EXPECT_EQ(restarted.cacheUsageArray(),
+              (ImageUsageList { { "ep-b", 200 }, { "serie-a", 300 }, { "serie-a", 600 } }));
+    EXPECT_EQ(restarted.getCachedImage("serie-a", 620).width(), 600);
+    EXPECT_TRUE(Files::isExcludedFromBackup(restarted.indexFilePath()));
+    EXPECT_TRUE(Files::isExcludedFromBackup(restarted.usageFilePath()));
+}
+
+TEST_F(ImageFetcherCacheTest, DamagedIndexFilesGiveAnEmptyCache)
+{
+    struct Case {
+        const char* what;
+        QByteArray index;
+        QByteArray usage;
+    };
+    const QByteArray validUsage = *ImageCacheFiles::usagePropertyList({ { "a", 300 } });
+    const Case cases[] = {
+        { "not XML", "garbage", "garbage" },
+        { "wrong top level", *platform::PropertyList::serialize(QVariantList { "a" }),
+          *platform::PropertyList::serialize(QVariantMap { { "a", "b" } }) },
+        { "width not a number",
+          *platform::PropertyList::serialize(QVariantMap { { "a", QVariantMap { { "wide", "a@1.jpeg" } } } }),
+          *platform::PropertyList::serialize(QVariantList { QVariantMap { { "glimmerId", "a" }, { "width", "x" } } }) },
+        { "file name leaving the folder",
+          *platform::PropertyList::serialize(QVariantMap { { "a", QVariantMap { { "300", "../a@300.jpeg" } } } }),
+          *platform::PropertyList::serialize(QVariantList { QVariantMap { { "width", "300" } } }) },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Files::writeFile(pathOf(ImageCacheFiles::indexFileName), c.index));
+        ASSERT_TRUE(Files::writeFile(pathOf(ImageCacheFiles::usageFileName), c.usage));
+        fetcher.reloadCache();
+        EXPECT_TRUE(fetcher.imageDictionary().isEmpty()) << c.what;
+        EXPECT_TRUE(fetcher.cacheUsageArray().isEmpty()) << c.what;
+    }
+    ASSERT_TRUE(Files::writeFile(pathOf(ImageCacheFiles::usageFileName), validUsage));
+    fetcher.reloadCache();
+    EXPECT_EQ(fetcher.cacheUsageArray().size(), 1) << "one damaged file does not empty the other";
+}
+
+TEST_F(ImageFetcherCacheTest, ACleanUpRemovesPictureFilesThatNoEntryNames)
+{
+    seedCache({ { "kept", 300, jpeg(300) } });
+    ASSERT_TRUE(Files::writeFile(pathOf("orphan@300.jpeg"), jpeg(300)));
+    ASSERT_TRUE(Files::writeFile(pathOf("notes.txt"), "not a picture"));
+    fetcher.reloadCache();
+
+    cleanUp();
+    EXPECT_TRUE(pictureFileExists("kept", 300));
+    EXPECT_FALSE(Files::exists(pathOf("orphan@300.jpeg")));
+    EXPECT_TRUE(Files::exists(pathOf("notes.txt"))) << "only pictures are the cache's to delete";
+    Files::removeFile(pathOf("notes.txt"));
+}
+
+TEST_F(ImageFetcherCacheTest, Over50MiBKeepsThe100MostRecentPictures)
+{
+    seedSizedCache(120, 51LL * 1048576);
+    fetcher.reloadCache();
+    ASSERT_EQ(fetcher.getCacheContentSize(), 51);
+
+    cleanUp();
+    const ImageUsageList usage = fetcher.cacheUsageArray();
+    ASSERT_EQ(usage.size(), 100);
+    EXPECT_EQ(usage.first(), (ImageUse { numberedId(0), 300 }));
+    EXPECT_EQ(usage.last(), (ImageUse { numberedId(99), 300 }));
+    EXPECT_EQ(fetcher.imageDictionary().size(), 100);
+    for (int i = 0; i < 120; ++i)
+        EXPECT_EQ(pictureFileExists(numberedId(i), 300), i < 100) << numberedId(i).toStdString();
+
+    // What was written is what a restart reads.
+    ImageFetcher restarted;
+    EXPECT_EQ(restarted.cacheUsageArray(), usage);
+    EXPECT_EQ(restarted.imageDictionary(), fetcher.imageDictionary());
+}
+
+TEST_F(ImageFetcherCacheTest, Under51MiBNothingIsDeleted)
+{
+    seedSizedCache(120, qint64(50.9 * 1048576));
+    fetcher.reloadCache();
+    ASSERT_EQ(fetcher.getCacheContentSize(), 50);
+
+    cleanUp();
+    EXPECT_EQ(fetcher.cacheUsageArray().size(), 120);
+    for (int i = 0; i < 120; ++i)
+        EXPECT_TRUE(pictureFileExists(numberedId(i), 300)) << numberedId(i).toStdString();
+}
+
+TEST_F(ImageFetcherCacheTest, CacheHitsServeFittingPicturesAndMoveThemToTheFront)
+{
+    seedCache({ { "a", 300, jpeg(300) }, { "b", 190, jpeg(190) }, { "b", 500, QByteArray(2000, 'x') } });
+    fetcher.reloadCache();
+
+    // The undecodable 500 fits 480 but is passed over; the 300 is not within 10 %.
+    EXPECT_TRUE(fetcher.getCachedImage("b", 480).isNull());
+    EXPECT_FALSE(fetcher.isImageCached("b", 480));
+    EXPECT_EQ(fetcher.getCachedImage("b", 200).width(), 190);
+    EXPECT_EQ(fetcher.cacheUsageArray().first(), (ImageUse { "a", 300 })) << "a look-up leaves the list alone";
+
+    int successes = 0;
+    QImage served;
+    for (int i = 0; i < 2; ++i) {
+        fetcher.fetchImageWithId("b", 200, [&](const QImage& image) {
+            ++successes;
+            served = image;
+        });
+    }
+    // Served on the caller's thread before the call returned.
+    EXPECT_EQ(successes, 2);
+    EXPECT_EQ(served.width(), 190);
+    EXPECT_EQ(fetcher.cacheUsageArray(), (ImageUsageList { { "b", 190 }, { "a", 300 }, { "b", 500 } }));
+    EXPECT_FALSE(fetcher.isCacheHandlingPending()) << "serving from the cache does not start the quiet period";
+}
+
+TEST_F(ImageFetcherCacheTest, InvalidateEmptiesTheCacheAndItsFiles)
+{
+    seedCache({ { "a", 300, jpeg(300) }, { "b", 400, jpeg(400) } });
+    fetcher.reloadCache();
+
+    fetcher.invalidateImageCache();
+    EXPECT_TRUE(fetcher.imageDictionary().isEmpty());
+    EXPECT_FALSE(pictureFileExists("a", 300));
+    EXPECT_FALSE(pictureFileExists("b", 400));
+    ImageFetcher restarted;
+    EXPECT_TRUE(restarted.imageDictionary().isEmpty());
+    EXPECT_TRUE(Files::exists(restarted.indexFilePath())) << "the emptied index is written";
+}
+
+TEST_F(ImageFetcherCacheTest, ACacheFileThatCannotBeExcludedFromBackupIsDeleted)
+{
+    const QString path = pathOf("x@1.jpeg");
+    EXPECT_TRUE(ImageCacheFiles::writeCacheData("data", path));
+    EXPECT_TRUE(Files::isExcludedFromBackup(path));
+
+    Files::setForceExclusionFailure(true);
+    EXPECT_FALSE(ImageCacheFiles::writeCacheData("data", path));
+    Files::setForceExclusionFailure(false);
+    EXPECT_FALSE(Files::exists(path));
+    EXPECT_FALSE(ImageCacheFiles::writeCacheData("data", pathOf("missing-folder/x@1.jpeg")));
+}

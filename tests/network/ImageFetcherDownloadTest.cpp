@@ -1,0 +1,323 @@
+// The image client against the loopback server's image service: downloads, quick fetches, error
+// answers, the quiet-period write, and the service's own answers.
+
+#include "ImageFetcherTestSupport.h"
+
+#include "catalogue/routes/ImageRoutes.h"
+#include "network/NetworkActivityIndicatorHandler.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/PropertyList.h"
+#include "platform/core/Settings.h"
+#include "platform/net/HttpError.h"
+#include "support/TestLoop.h"
+
+#include "CatalogueServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QImageReader>
+#include <QThread>
+
+#include <optional>
+
+using catalogue::Answer;
+using catalogue::ImageRoutes;
+using platform::BackgroundQueue;
+using platform::Files;
+using namespace imagetest;
+
+namespace {
+
+// What one fetch reported.
+struct Outcome {
+    QList<QImage> images;
+    std::optional<FetchError> error;
+    bool successOnMainThread = true;
+    int calls() const { return int(images.size()) + (error ? 1 : 0); }
+};
+
+class ImageFetcherDownloadTest : public CatalogueServerTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueServerTest::SetUp();
+        server.routes().add(std::make_unique<ImageRoutes>());
+        previousBaseURL = platform::Settings::instance().imageServiceBaseURL();
+        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
+        activity.setNumberOfActivities(0);
+        clearCacheFolder();
+        fetcher.reloadCache();
+    }
+
+    void TearDown() override
+    {
+        BackgroundQueue::waitForIdle();
+        loop.drainPosted();
+        clearCacheFolder();
+        fetcher.reloadCache();
+        platform::Settings::instance().setValue("imageServiceBaseURL", previousBaseURL);
+        CatalogueServerTest::TearDown();
+    }
+
+    ImageFetcher::SuccessBlock successInto(Outcome& outcome)
+    {
+        return [&outcome](const QImage& image) {
+            outcome.images.append(image);
+            outcome.successOnMainThread = outcome.successOnMainThread && platform::MainLoop::isMainThread();
+        };
+    }
+    ImageFetcher::FailureBlock failureInto(Outcome& outcome)
+    {
+        return [&outcome](const FetchError& error) { outcome.error = error; };
+    }
+
+    Outcome fetch(const QString& id, int width)
+    {
+        Outcome outcome;
+        fetcher.fetchImageWithId(id, width, successInto(outcome), failureInto(outcome));
+        EXPECT_TRUE(loop.runUntil([&] { return outcome.calls() > 0; })) << "no outcome for " << id.toStdString();
+        return outcome;
+    }
+
+    // The requests that reached the image service.
+    QList<catalogue::LoggedRequest> imageRequests() const { return server.requestsTo("/images"); }
+
+    // A quiet pause in which an unwanted second outcome or request would show.
+    void settle() { loop.runUntil([] { return false; }, 0.2); }
+
+    TestLoop loop;
+    ImageFetcher& fetcher = ImageFetcher::sharedFetcher();
+    NetworkActivityIndicatorHandler& activity = NetworkActivityIndicatorHandler::defaultIndicator();
+    QString previousBaseURL;
+};
+
+} // namespace
+
+// --- Downloads -----------------------------------------------------------------------------------
+
+TEST_F(ImageFetcherDownloadTest, ADownloadIsStoredIndexedAndServedNextTimeWithoutARequest)
+{
+    Outcome first;
+    fetcher.fetchImageWithId("serie-abc", 320, successInto(first), failureInto(first));
+    EXPECT_EQ(activity.numberOfActivities(), 1u) << "the download counts as network activity";
+    ASSERT_TRUE(loop.runUntil([&] { return first.calls() > 0; }));
+
+    ASSERT_EQ(first.images.size(), 1);
+    EXPECT_EQ(first.images[0].size(), QSize(320, 180));
+    EXPECT_TRUE(first.successOnMainThread);
+    EXPECT_EQ(activity.numberOfActivities(), 0u);
+    EXPECT_EQ(fetcher.imageDictionary().value("serie-abc"), (ImageWidthFiles { { 320, "serie-abc@320.jpeg" } }));
+    EXPECT_EQ(fetcher.cacheUsageArray(), (ImageUsageList { { "serie-abc", 320 } }));
+    EXPECT_TRUE(Files::isExcludedFromBackup(pathOf("serie-abc@320.jpeg")));
+
+    const qsizetype requests = imageRequests().size();
+    Outcome cached;
+    fetcher.fetchImageWithId("serie-abc", 300, successInto(cached), failureInto(cached));
+    EXPECT_EQ(cached.images.size(), 1) << "a hit is served before the call returns";
+    EXPECT_EQ(imageRequests().size(), requests);
+}
+
+TEST_F(ImageFetcherDownloadTest, TheIdTravelsPercentEncodedAndNamesItsFileSafely)
+{
+    const QString id = QStringLiteral("a&b c/../d#e%20f");
+    Outcome outcome = fetch(id, 200);
+    ASSERT_EQ(outcome.images.size(), 1) << (outcome.error ? outcome.error->domain.toStdString() : "");
+
+    const catalogue::LoggedRequest request = imageRequests().last();
+    EXPECT_EQ(request.queryItem("glimmerId"), id);
+    EXPECT_EQ(request.queryItem("width"), "200");
+    EXPECT_TRUE(Files::exists(pathOf(ImageCacheFileName::fileNameFor(id, 200))));
+    EXPECT_EQ(ImageCacheFileName::fileNameFor(id, 200), "a&b c_.._d#e%20f@200.jpeg");
+}
+
+TEST_F(ImageFetcherDownloadTest, ShortEmptyAndUndecodableAnswersFail)
+{
+    server.setCannedAnswer("GET", "/images", Answer { 200, "image/jpeg", paddedJpeg(1023), {} });
+    Outcome shortAnswer = fetch("ep-short", 300);
+    ASSERT_TRUE(shortAnswer.error);
+    EXPECT_EQ(shortAnswer.error->domain, "Image ep-short gave server error");
+    EXPECT_EQ(shortAnswer.error->code, 503);
+
+    server.setCannedAnswer("GET", "/images", Answer { 200, "image/jpeg", QByteArray(4096, 'x'), {} });
+    Outcome garbage = fetch("ep-garbage", 300);
+    ASSERT_TRUE(garbage.error);
+    EXPECT_EQ(*garbage.error, FetchError::unusableAnswer("Image ep-garbage returned nil"));
+    EXPECT_FALSE(fetcher.imageDictionary().contains("ep-garbage")) << "no entry without a written picture";
+    EXPECT_FALSE(pictureFileExists("ep-garbage", 300));
+
+    server.setCannedAnswer("GET", "/images", Answer { 200, "image/jpeg", paddedJpeg(1024), {} });
+    Outcome exact = fetch("ep-exact", 300);
+    EXPECT_EQ(exact.images.size(), 1) << "1024 bytes that decode are a picture";
+    EXPECT_TRUE(pictureFileExists("ep-exact", 300));
+
+    server.setCannedAnswer("GET", "/images", Answer::json(QJsonObject { { "error", "down" } }, 500));
+    Outcome serverError = fetch("ep-500", 300);
+    ASSERT_TRUE(serverError.error);
+    EXPECT_EQ(serverError.error->domain, platform::net::httpErrorDomain);
+    EXPECT_EQ(serverError.error->code, platform::net::BadServerResponse);
+    EXPECT_EQ(activity.numberOfActivities(), 0u);
+}
+
+TEST_F(ImageFetcherDownloadTest, AnEmptyIdFailsAtOnceAndSendsNothing)
+{
+    for (bool quick : { false, true }) {
+        Outcome outcome;
+        if (quick)
+            fetcher.fetchQuickImageWithId("", 300, successInto(outcome), failureInto(outcome));
+        else
+            fetcher.fetchImageWithId("", 300, successInto(outcome), failureInto(outcome));
+        ASSERT_TRUE(outcome.error) << "fails before the call returns";
+        EXPECT_EQ(*outcome.error, FetchError::notFound("Id is empty!"));
+    }
+    settle();
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(activity.numberOfActivities(), 0u);
+}
+
+TEST_F(ImageFetcherDownloadTest, ASecondWidthJoinsTheDictionaryLoadedAtStart)
+{
+    seedCache({ { "serie-x", 300, jpeg(300) } });
+    fetcher.reloadCache();
+
+    Outcome outcome = fetch("serie-x", 1000);
+    ASSERT_EQ(outcome.images.size(), 1);
+    EXPECT_EQ(fetcher.imageDictionary().value("serie-x"),
+              (ImageWidthFiles { { 300, "serie-x@300.jpeg" }, { 1000, "serie-x@1000.jpeg" } }));
+}
+
+TEST_F(ImageFetcherDownloadTest, FetchesFromABackgroundThreadReportOnTheMainThread)
+{
+    Outcome outcome;
+    QThread* worker = QThread::create([&] { fetcher.fetchImageWithId("ep-bg", 256, successInto(outcome)); });
+    worker->start();
+    ASSERT_TRUE(loop.runUntil([&] { return outcome.calls() > 0; }));
+    worker->wait();
+    delete worker;
+    EXPECT_TRUE(outcome.successOnMainThread);
+    EXPECT_EQ(activity.numberOfActivities(), 0u);
+}
+
+// --- Quick fetch ---------------------------------------------------------------------------------
+
+TEST_F(ImageFetcherDownloadTest, QuickFetchUpgradesOnlyWhenTheCachedWidthIsUnderHalf)
+{
+    seedCache({ { "serie-q", 300, jpeg(300) }, { "serie-q", 120, jpeg(120) } });
+    fetcher.reloadCache();
+
+    Outcome enough;
+    fetcher.fetchQuickImageWithId("serie-q", 600, successInto(enough), failureInto(enough));
+    ASSERT_EQ(enough.images.size(), 1);
+    EXPECT_EQ(enough.images[0].width(), 300) << "the largest cached width";
+    settle();
+    EXPECT_EQ(enough.calls(), 1);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(fetcher.cacheUsageArray().first(), (ImageUse { "serie-q", 300 }));
+
+    Outcome upgraded;
+    fetcher.fetchQuickImageWithId("serie-q", 601, successInto(upgraded), failureInto(upgraded));
+    ASSERT_EQ(upgraded.images.size(), 1);
+    ASSERT_TRUE(loop.runUntil([&] { return upgraded.calls() == 2; }));
+    EXPECT_EQ(upgraded.images[1].width(), 601);
+    ASSERT_EQ(imageRequests().size(), 1);
+    EXPECT_TRUE(imageRequests()[0].query.contains("width=601"));
+}
+
+TEST_F(ImageFetcherDownloadTest, QuickFetchOfABrokenLargestPicture)
+{
+    seedCache({ { "gone", 300, jpeg(300) }, { "broken", 300, QByteArray(3000, 'x') } });
+    Files::removeFile(pathOf("gone@300.jpeg"));
+    fetcher.reloadCache();
+
+    // A missing file: the entry goes and the picture is downloaded.
+    Outcome gone;
+    fetcher.fetchQuickImageWithId("gone", 300, successInto(gone), failureInto(gone));
+    ASSERT_TRUE(loop.runUntil([&] { return gone.calls() > 0; }));
+    ASSERT_EQ(gone.images.size(), 1);
+    EXPECT_EQ(gone.images[0].width(), 300);
+    EXPECT_TRUE(pictureFileExists("gone", 300));
+
+    // A file that is no picture: "returned nil" at once, no request, and the next fetch downloads.
+    Outcome broken;
+    fetcher.fetchQuickImageWithId("broken", 300, successInto(broken), failureInto(broken));
+    ASSERT_TRUE(broken.error);
+    EXPECT_EQ(*broken.error, FetchError::unusableAnswer("Image broken returned nil"));
+    EXPECT_EQ(server.requestsTo("/images").size(), 1);
+    EXPECT_FALSE(fetcher.imageDictionary().contains("broken"));
+    Outcome retried = fetch("broken", 300);
+    EXPECT_EQ(retried.images.size(), 1);
+}
+
+// --- The quiet period ----------------------------------------------------------------------------
+
+TEST_F(ImageFetcherDownloadTest, IndexFilesAreWrittenTenSecondsAfterTheLastDownload)
+{
+    fetch("ep-1", 300);
+    loop.advance(9);
+    fetch("ep-2", 300);
+    EXPECT_TRUE(fetcher.isCacheHandlingPending());
+    loop.advance(9.5);
+    BackgroundQueue::waitForIdle();
+    EXPECT_FALSE(Files::exists(fetcher.indexFilePath())) << "a download restarts the quiet period";
+
+    loop.advance(1);
+    ASSERT_TRUE(BackgroundQueue::waitForIdle());
+    const auto written = platform::PropertyList::readFile(fetcher.indexFilePath());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->toMap().keys(), (QStringList { "ep-1", "ep-2" }));
+    EXPECT_EQ(ImageCacheFiles::readUsage(fetcher.usageFilePath()),
+              (ImageUsageList { { "ep-2", 300 }, { "ep-1", 300 } }));
+}
+
+// --- The image service ---------------------------------------------------------------------------
+
+TEST_F(ImageFetcherDownloadTest, TheServiceDrawsAJpegOfTheAskedWidthIn16To9)
+{
+    for (int width : { 1, 100, 1024, 4096 }) {
+        const HttpResult result = get(QStringLiteral("/images?glimmerId=serie-a&width=%1").arg(width));
+        ASSERT_EQ(result.status, 200) << width;
+        EXPECT_EQ(result.header("Content-Type"), "image/jpeg");
+        const QImage image = QImage::fromData(result.body, "JPEG");
+        EXPECT_EQ(image.size(), QSize(width, ImageRoutes::heightForWidth(width)));
+    }
+    EXPECT_EQ(ImageRoutes::heightForWidth(1024), 576);
+    EXPECT_EQ(get("/images?glimmerId=serie-a&width=300").body, get("/images?glimmerId=serie-a&width=300").body)
+        << "the same id and width give the same picture";
+}
+
+TEST_F(ImageFetcherDownloadTest, TheServiceRefusesBadWidthsAndIds)
+{
+    for (const char* query : { "glimmerId=a&width=0", "glimmerId=a&width=4097", "glimmerId=a&width=wide",
+                               "glimmerId=a", "width=300", "glimmerId=&width=300" })
+        EXPECT_EQ(get(QStringLiteral("/images?") + query).status, 400) << query;
+}
+
+TEST_F(ImageFetcherDownloadTest, TheServiceAsksItsLookupForTitlesAndUnknownIds)
+{
+    server.routes().clear();
+    QStringList asked;
+    server.routes().add(std::make_unique<ImageRoutes>([&asked](const QString& id) {
+        asked.append(id);
+        return id == "serie-known" ? QStringLiteral("Known title") : QString();
+    }));
+    EXPECT_EQ(get("/images?glimmerId=serie-unknown&width=300").status, 404);
+    EXPECT_EQ(get("/images?glimmerId=serie-known&width=300").status, 200);
+    EXPECT_EQ(asked, (QStringList { "serie-unknown", "serie-known" }));
+}
+
+TEST(ImageRoutesPicture, ColourComesFromTheIdAndTheTitleIsDrawn)
+{
+    EXPECT_EQ(ImageRoutes::colourForId("serie-a"), ImageRoutes::colourForId("serie-a"));
+    EXPECT_NE(ImageRoutes::colourForId("serie-a"), ImageRoutes::colourForId("serie-b"));
+    ASSERT_TRUE(ImageRoutes::canDrawText()) << "the tests run as a GUI application with fonts";
+    EXPECT_NE(ImageRoutes::picture("serie-a", "Title", 400), ImageRoutes::picture("serie-a", "", 400));
+}
+
+TEST_F(ImageFetcherDownloadTest, TheDemoCatalogueLendsItsTitles)
+{
+    const auto titles = catalogue::demoCatalogueTitles(server);
+    const auto catalogue = server.demo().catalogue();
+    ASSERT_FALSE(catalogue->allSeries().isEmpty());
+    const auto& series = catalogue->allSeries().first();
+    EXPECT_EQ(titles(series.imageId), series.title);
+    EXPECT_EQ(titles("kanal-somewhere"), "kanal-somewhere") << "ids outside the catalogue draw themselves";
+}

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Texts the application delegate shares with the rest of the app: user-defaults keys, the
-// birthday notification's user-info keys, analytics names and measurement ids.
+// birthday notification's user-info keys, analytics session control and measurement ids.
 
 // User defaults.
 inline const QString kLastCloseDate = QStringLiteral("kLastCloseDate");
@@ -18,10 +18,7 @@ inline const QString kBirthdayPushUserNameKey = QStringLiteral("userName");
 inline const QString kBirthdayPushDayKey = QStringLiteral("day");
 inline const QString kBirthdayPushMonthKey = QStringLiteral("month");
 
-// Analytics.
-inline const QString kGACategorySettings = QStringLiteral("Settings");
-inline const QString kGAActionVoiceOverActivated = QStringLiteral("VoiceOver activated");
-inline const QString kGAScreenBirthdayNotification = QStringLiteral("Birthdaynotification");
+// Analytics session control (the other analytics names are in helpers/AnalyticsNames.h).
 inline const QString kGASessionControlField = QStringLiteral("&sc");
 inline const QString kGASessionStart = QStringLiteral("start");
 inline const QString kGASessionEnd = QStringLiteral("end");

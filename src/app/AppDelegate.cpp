@@ -2,10 +2,13 @@
 
 #include "app/AppConstants.h"
 #include "helpers/AkamaiLoggerHelper.h"
+#include "helpers/AnalyticsNames.h"
 #include "helpers/BirthdayHelper.h"
 #include "helpers/TNSLogger.h"
 #include "helpers/TNSStreamingLogger.h"
+#include "helpers/Tools.h"
 #include "helpers/ZULGoogleAnalyticsLogger.h"
+#include "model/JsonValueReaders.h"
 #include "network/JsonFetcher.h"
 #include "network/UserAgentHelper.h"
 #include "platform/core/Files.h"
@@ -47,31 +50,6 @@ QString textOf(const QVariant& value)
     return value.toString();
 }
 
-// The truth of a JSON value as the catalogue may send it: a boolean, a number (non-zero) or text
-// starting, after blanks and an optional sign and zeros, with Y, y, T, t or a digit 1 to 9.
-// Anything else, missing or null, is false.
-bool boolValueOf(const QJsonValue& value)
-{
-    if (value.isBool())
-        return value.toBool();
-    if (value.isDouble())
-        return value.toDouble() != 0;
-    if (!value.isString())
-        return false;
-    const QString text = value.toString();
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
-        ++i;
-    while (i < text.size() && text.at(i) == u'0')
-        ++i;
-    if (i >= text.size())
-        return false;
-    const QChar c = text.at(i);
-    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
-}
-
 // A number from a notification's user info; anything else (text included) is no number.
 std::optional<double> numberOf(const QVariant& value)
 {
@@ -97,9 +75,6 @@ bool sameNumber(const std::optional<int>& stored, const std::optional<double>& g
     return stored && given && double(*stored) == *given;
 }
 
-// The age limits a profile can have; the old 7-plus switch becomes the second of them.
-constexpr int kAgeLimitValues[] = {0, 6, 9};
-
 void trackSessionControl(const std::optional<QString>& value)
 {
     if (auto tracker = ZULGoogleAnalyticsLogger::defaultGALogger().getTracker())
@@ -118,40 +93,33 @@ AppDelegate::~AppDelegate()
 bool AppDelegate::didFinishLaunching(const QVariantMap& options)
 {
     Q_UNUSED(options);
+    // Strictly in this order: each step is done, or its request sent, before the next begins.
 
-    // 1. The crash reporter comes first, so everything after it is covered.
+    // The crash reporter comes first, so everything after it is covered.
     platform::reporting::CrashReporter::shared().start(platform::Files::libraryPath() + QLatin1Char('/')
                                                        + kCrashReportsFolderName);
-    // 2.
     warmUpKeyboard();
-    // 3. Permission for the birthday notifications.
+    // Permission for the birthday notifications.
     auto& application = platform::ui::Application::shared();
     if (application.supportsUserNotificationSettings())
         application.registerUserNotificationSettings(true, true, true);
-    // 4.
     UserAgentHelper::setGlobalUseragent(UserAgentHelper::getUserAgent());
-    // 5. and 6. One-time migrations of what earlier versions stored.
+    // One-time migrations of what earlier versions stored; the first use opens the store.
     deletePreviousCachedFiles();
     updateAllUserBlockedValue();
-    // 7.
+
     hasLoggedStart_ = false;
-    // 8.
     tnsLogger_ = std::make_shared<TNSLogger>(kTNSSiteId, kTNSApplicationId);
     tnsLogger_->logAppStarted();
-    // 9.
     auto& analytics = ZULGoogleAnalyticsLogger::defaultGALogger();
     analytics.setGAAccount(platform::Settings::instance().analyticsTrackingId());
     analytics.startTracker();
     markAnalyticsSessionStart();
-    // 10.
     hasLoggedStart_ = true;
-    // 11.
+
     checkIpAddress();
-    // 12.
     reportVoiceOverIfRunning();
-    // 13.
     resetChangeCounters();
-    // 14.
     platform::NotificationCenter::defaultCenter().addObserver(
         this, platform::ui::Accessibility::voiceOverStatusChangedNotification(), nullptr,
         [this](const platform::Notification& notification) { didChangeVoiceOverStatus(notification); });
@@ -334,9 +302,9 @@ void AppDelegate::checkIpAddress()
                 isNorwegianIp = true;
                 return;
             }
-            const bool norwegian = boolValueOf(answer.toObject().value(kNorwegianAddressKey));
+            const bool norwegian = JsonValueReaders::toBoolean(answer.toObject().value(kNorwegianAddressKey));
             isNorwegianIp = norwegian;
-            platform::reporting::CrashReporter::shared().setBoolValue(norwegian, kIsNorwegianIpCrashKey);
+            Tools::logCrashlyticsBool(norwegian, kIsNorwegianIpCrashKey);
         },
         [](const FetchError&) { isNorwegianIp = true; });
 }
@@ -369,7 +337,8 @@ void AppDelegate::updateAllUserBlockedValue()
     for (const auto& profile : store.getUserProfiles()) {
         if (profile->blockedProgramsAge())
             continue;
-        profile->setBlockedProgramsAge(profile->is7PlusBlocked().value_or(false) ? kAgeLimitValues[1] : 0);
+        // The old switch becomes the second of the age limits.
+        profile->setBlockedProgramsAge(profile->is7PlusBlocked().value_or(false) ? Tools::getAgeLimitValuesArray().at(1) : 0);
         store.updateUserProfile(profile);
     }
     store.setThatOldBlockedValueUpdated();

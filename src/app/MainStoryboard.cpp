@@ -7,6 +7,11 @@
 void registerMainStoryboard()
 {
     using platform::ui::Storyboard;
+    // Every scene of "Main"; those without their screen yet show a placeholder naming them.
+    Storyboard::registerPlaceholderScenes(kMainStoryboard,
+                                          {"SelectUser", "Ocean", "ProgramInfo", "MyPage", "Search", "Player",
+                                           "LivePlayer", "birthday", "Settings", "RegisterNameViewController",
+                                           "CaptureImageViewController", "BirthdayController"});
     Storyboard::registerScene(kMainStoryboard, kSelectUserScene,
                               [] { return std::make_shared<SelectUserViewController>(); });
     Storyboard::setInitialScene(kMainStoryboard, kSelectUserScene);

@@ -5,12 +5,14 @@
 #include "app/MainStoryboard.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowHost.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
@@ -54,6 +56,27 @@ QStringList PobboStart::applySettings(const QStringList& arguments)
     return lines;
 }
 
+std::optional<QString> PobboStart::takeSnapshotPath(QStringList& arguments)
+{
+    static const QString option = QStringLiteral("--snapshot");
+    static const QString optionWithValue = option + QLatin1Char('=');
+    // The first argument is the program.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString path;
+        if (arguments.at(i).startsWith(optionWithValue)) {
+            path = arguments.takeAt(i).mid(optionWithValue.size());
+        } else if (arguments.at(i) == option) {
+            arguments.removeAt(i);
+            if (i < arguments.size() && !arguments.at(i).startsWith(QLatin1String("--")))
+                path = arguments.takeAt(i);
+        } else {
+            continue;
+        }
+        return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
 void PobboStart::loadMainInterface(platform::ui::Window& window)
 {
     QString storyboard =
@@ -69,7 +92,13 @@ int runPobbo(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Pobbo"));
     QGuiApplication qtApp(argc, argv);
 
-    for (const QString& line : PobboStart::applySettings(QGuiApplication::arguments()))
+    QStringList arguments = QGuiApplication::arguments();
+    const std::optional<QString> snapshotPath = PobboStart::takeSnapshotPath(arguments);
+    if (snapshotPath && snapshotPath->isEmpty()) {
+        qCCritical(lcApp) << "--snapshot needs a file path: --snapshot=PATH";
+        return 2;
+    }
+    for (const QString& line : PobboStart::applySettings(arguments))
         qCInfo(lcApp).noquote() << line;
     registerMainStoryboard();
 
@@ -88,7 +117,22 @@ int runPobbo(int argc, char* argv[])
     platform::ui::WindowHost host(window);
     host.show();
 
+    platform::DelayedCall snapshot;
+    if (snapshotPath) {
+        snapshot = platform::DelayedCall::after(PobboStart::snapshotDelaySeconds, [&host, &application, path = *snapshotPath] {
+            const bool saved = host.saveSnapshot(path);
+            if (saved)
+                qCInfo(lcApp).noquote() << "snapshot written to" << path;
+            else
+                qCCritical(lcApp).noquote() << "snapshot could not be written to" << path;
+            application.terminate();
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
+
     const int result = QGuiApplication::exec();
+    // Ended before the snapshot was due: the call must not outlive the window host.
+    snapshot.cancel();
     // A quit that did not come through the termination rules (the last window closed, say).
     application.terminate();
     return result;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform::ui {
 class Window;
 }
@@ -13,6 +15,10 @@ class Window;
 // command line), chooses the data root and the device profile, registers the storyboard scenes,
 // launches the app with its AppDelegate, shows the window and runs the main loop until the app
 // quits or SIGINT/SIGTERM end it through the termination rules. Returns the exit code.
+//
+// "--snapshot=PATH" (or "--snapshot PATH") is a tool for looking at the app without a screen:
+// a few seconds after launch the window is written to PATH as a PNG and the app ends through
+// the termination rules (exit code 1 when the file could not be written).
 int runPobbo(int argc, char* argv[]);
 
 // The steps of the start, one by one.
@@ -27,6 +33,12 @@ public:
     // Loads the settings from `arguments` and the environment, then applies the data root and the
     // device profile. Returns the lines worth telling the user (problems and choices).
     static QStringList applySettings(const QStringList& arguments);
+
+    // Seconds from launch to the snapshot, time for the first catalogue answers to arrive.
+    static constexpr double snapshotDelaySeconds = 4;
+    // Takes the snapshot option out of `arguments` (it names no setting). Returns its path,
+    // made absolute; an empty path when the option has no value; nothing without the option.
+    static std::optional<QString> takeSnapshotPath(QStringList& arguments);
 
     // The main interface the Info values name (storyboard "Main" when they name none): its
     // initial scene becomes the window's root screen, as the platform loads it before launch.

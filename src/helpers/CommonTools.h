@@ -1,14 +1,33 @@
 #pragma once
 
 #include "model/Program.h"
+#include "platform/ui/AttributedText.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QJsonValue>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
+
+namespace platform::ui {
+class Button;
+class Image;
+class Label;
+class View;
+class GradientLayer;  // scroll and mask helpers
+class ScrollView;     // scroll and mask helpers
+}
 
 // Shared rules and text helpers as class operations without state. Callers normally go
 // through Tools, which inherits all of them and pins the channel operations to the app's one
@@ -140,6 +159,15 @@ public:
     // other text, such as a date, unchanged.
     static QString formatEpisodeNumber(const QString& episodeNumberOrDate);
 
+    // The text in the named bundle font (platform::ui::Fonts) at `size` points and in `color`,
+    // with the shadow when one is given. Meant for texts with figures in them; old-style figures
+    // cannot be asked of the fonts here, so the figures keep the font's own form.
+    static platform::ui::AttributedText makeAttributedStringWithText(const QString& text, const QString& fontName,
+                                                                     double size, const QColor& color);
+    static platform::ui::AttributedText makeAttributedStringWithText(
+        const QString& text, const QString& fontName, double size, const QColor& color,
+        const std::optional<platform::ui::TextShadow>& shadow);
+
     // Text helpers no screen uses at present.
     // Percent-escapes in UTF-8, then also "/" "." ":" "," "?" "=" "&".
     static QString urlEncodeString(const QString& text);
@@ -151,4 +179,114 @@ public:
     static QString stripCombiningMarksFromString(const QString& text);
     // The display name of a catalogue filter.
     static QString stringForFilter(const QString& filter);
+
+    // ---- Images (CommonToolsImages.cpp) ----
+    // Images carry their scale as the device pixel ratio: points = pixels / ratio.
+
+    // Aspect fill, then the centre cut to `targetSize` points: the image is scaled by the larger
+    // of the two size ratios and centred on the axis where it overflows. The result is
+    // `targetSize` pixels at scale 1. A null image or an empty target gives a null image.
+    static QImage imageByScalingAndCroppingForSize(const QSizeF& targetSize, const QImage& sourceImage);
+    // The image drawn into `size` points at the device's scale (proportions not kept).
+    static QImage resizeImageWithImage(const QImage& image, const QSizeF& size);
+
+    // ---- Image cache files (CommonToolsCacheFile.cpp) ----
+
+    // Writes a file of the image cache in one step and marks it as excluded from backup; a
+    // file that cannot be marked is deleted again. So the file either exists with the mark or
+    // not at all. The path is used as given: escapes in it are never decoded. False when
+    // nothing was written (for instance into a folder that does not exist).
+    static bool writeCacheData(const QByteArray& data, const QString& filePath);
+    // The same for `fileName` directly inside `cacheFolder`; refused (false, nothing written)
+    // when the name is not a plain file name, so no name can leave the folder.
+    static bool writeCacheData(const QByteArray& data, const QString& cacheFolder, const QString& fileName);
+    // The cache's file name of an image: "<id>@<width>.jpeg" from the id's first 22 characters,
+    // with the characters that could change a path replaced.
+    static QString cacheFileNameForImage(const QString& imageId, qint64 width);
+
+    // ---- Screen geometry and orientation (CommonToolsScreen.cpp) ----
+
+    // Interface orientations as the status bar reports them.
+    enum InterfaceOrientation : int {
+        OrientationPortrait = 1,
+        OrientationPortraitUpsideDown = 2,
+        OrientationLandscapeRight = 3,
+        OrientationLandscapeLeft = 4,
+    };
+
+    // The main screen's size in points in the interface orientation; the app runs in
+    // landscape, so the width is the longer side.
+    static QSizeF screenSizeOrientationIndependent();
+    // The screen's rectangle at (0, 0) with the shorter side as width.
+    static QRectF getScreenBoundsFixedToPortraitOrientation();
+    // A 16:9 screen: the portrait height over the width lies strictly between 1.76 and 1.78.
+    static bool isWideScreen();
+    // A screen of at least two pixels per point.
+    static bool isDeviceRetina();
+
+    // Stop and restart following the device's orientation (the colour and theme chooser locks
+    // while it is shown).
+    static void lockOrientation();
+    static void unlockOrientation();
+    static bool isOrientationLocked();
+    // The interface orientation: landscape right while the screen is wider than high.
+    static InterfaceOrientation getCurrentOrientation();
+    static bool isPortraitOrientation();   // 1 or 2
+    static bool isLandscapeOrientation();  // 3 or 4
+
+    // ---- Values (CommonToolsValues.cpp) ----
+
+    // Equal, or no further apart than `tolerance`.
+    static bool isValue(float value, float almostEqualTo, int tolerance);
+    static bool isStringNilOrEmpty(const QString& text);
+    // Only the digits 0-9; the empty text counts.
+    static bool isStringOnlyDigits(const QString& text);
+    // A copy of `array` without any element equal to `object`.
+    static QVariantList arrayByRemovingObject(const QVariant& object, const QVariantList& array);
+    // "RRGGBB" in upper-case hexadecimal; a null QString for an invalid colour.
+    static QString stringFromColor(const QColor& color);
+
+    // ---- View helpers no screen uses at present (CommonToolsViews.cpp) ----
+    // A null view is ignored.
+
+    static void removeSubViewsFromView(const std::shared_ptr<platform::ui::View>& view);
+    // Fades the view out when `isVisible` is true and in when it is false.
+    static void animateShowOrHideView(const std::shared_ptr<platform::ui::View>& view, bool isVisible,
+                                      double duration);
+    static std::shared_ptr<platform::ui::View> makeOverlayInRect(const QRectF& rect, const QColor& color, double alpha);
+    // A border of `size` points in the colour at alpha 0.1, clipped to the bounds.
+    static void setFrameBorderOnView(const std::shared_ptr<platform::ui::View>& view, double size, const QColor& color);
+    static void setRoundedFrameBorderOnView(const std::shared_ptr<platform::ui::View>& view, double size,
+                                            const QColor& color, double radius);
+    // Gradient layers added to the view's layer (top to bottom unless stated), sized from
+    // the view and the screen.
+    static void addRightAndLeftGradientToView(const std::shared_ptr<platform::ui::View>& view);
+    static void addBottomGradientToView(const std::shared_ptr<platform::ui::View>& view);
+    static void addBottomGradientToView(const std::shared_ptr<platform::ui::View>& view, double height);
+    static void addTopGradientToView(const std::shared_ptr<platform::ui::View>& view);
+    // Replaces every layer added to the view's layer with one gradient, black at the bottom.
+    static void addGradientToView(const std::shared_ptr<platform::ui::View>& view);
+    // An 86 x 86 point round button showing `image` (aspect fill) with a white 3-point border,
+    // 15 points (30 on a pad) from the bottom-right corner of the screen.
+    static std::shared_ptr<platform::ui::Button> setupExternalScreenRemoteButtonWithImage(
+        const platform::ui::Image& image);
+    // Shrinks the label's font in steps of 2 points from its own size until its text fits the
+    // label's width; returns the first size that fits, but at least 14, or 14 when none does
+    // (the label keeps the last size tried). 0 for a label without text.
+    static double getResizedFontSizeForLabel(const std::shared_ptr<platform::ui::Label>& label);
+
+    // ---- Scroll and mask helpers no screen uses at present (CommonToolsScrolling.cpp,
+    // CommonToolsGradientMask.cpp). A null view is ignored. ----
+
+    // Scrolls so that the rectangle's centre (content coordinates) comes to the centre of the
+    // scroll view, as far as the content's range allows.
+    static void scrollRectToVisibleCenteredOn(const QRectF& visibleRect,
+                                              const std::shared_ptr<platform::ui::ScrollView>& scrollView,
+                                              bool animated);
+    // The mask that fades a view of `viewSize` out at both sides: a horizontal gradient layer at
+    // (10, 0, width - 20, height), white at alpha 0, 1, 1, 0 at the locations 0, 0.1, 0.9, 1.
+    static std::shared_ptr<platform::ui::GradientLayer> rightAndLeftGradientMask(const QSizeF& viewSize);
+    // Masks the view with that gradient, so it fades out at both sides.
+    static void addRightAndLeftGradientMaskToView(const std::shared_ptr<platform::ui::View>& view);
+    // ---- end of scroll and mask helpers ----
 };

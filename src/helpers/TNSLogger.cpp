@@ -3,11 +3,10 @@
 using platform::reporting::AppUsageMeter;
 
 TNSLogger::TNSLogger(const QString& siteId, const QString& applicationId)
+    : tnsLogger_(AppUsageMeter::make(siteId, applicationId))
 {
-    if (siteId.isEmpty() || applicationId.isEmpty())
-        return;
-    tnsLogger_ = std::make_shared<AppUsageMeter>(siteId, applicationId);
-    tnsLogger_->setDebug(true);
+    if (tnsLogger_)
+        tnsLogger_->setDebug(true);
 }
 
 void TNSLogger::logAppStarted() { commitEvent(AppUsageMeter::startedEvent()); }
@@ -17,11 +16,12 @@ void TNSLogger::logAppClosed() { commitEvent(AppUsageMeter::closedEvent()); }
 
 void TNSLogger::commitEvent(const QString& event)
 {
-    commitWithExceptionSuppression({{QStringLiteral("ac"), event}});
+    commitWithExceptionSuppression({ { QStringLiteral("ac"), event } });
 }
 
 void TNSLogger::commitWithExceptionSuppression(const QVariantMap& dictionary)
 {
+    // The meter's answer is of no use to the app: a refused event is simply not measured.
     if (tnsLogger_)
-        tnsLogger_->commit(dictionary);
+        (void)tnsLogger_->commit(dictionary);
 }

@@ -11,7 +11,8 @@
 // background and comes back. Made once at launch and kept for the life of the process.
 class TNSLogger {
 public:
-    // Makes the meter for the site id and application name, with its debug mode on.
+    // Makes the meter for the site id and application name, with its debug mode on. When the
+    // meter cannot be made the app goes on unmeasured.
     TNSLogger(const QString& siteId, const QString& applicationId);
 
     // Null when no meter could be made; commits then go nowhere.

@@ -8,24 +8,41 @@ namespace ImageCacheFileName {
 
 namespace {
 
+// '/' and '\\' are folder steps; '%' could be decoded into one by whoever reads the name next;
+// control characters (C0, DEL and C1) have no safe spelling in a file name.
 bool changesPath(QChar c)
 {
     const char16_t code = c.unicode();
-    return code == u'/' || code == u'\\' || code < 0x20 || code == 0x7f;
+    return code == u'/' || code == u'\\' || code == u'%' || c.category() == QChar::Other_Control;
+}
+
+bool isDot(const QString& text, qsizetype i)
+{
+    return i >= 0 && i < text.size() && text.at(i) == QLatin1Char('.');
+}
+
+// A character of a surrogate pair whose other half is missing (the cut split the pair, or the id
+// held a broken one); neither half alone has a file-system spelling.
+bool isLoneSurrogate(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
 }
 
 } // namespace
 
 QString safeIdPart(const QString& imageId)
 {
-    QString part = imageId.left(idPrefixLength);
-    for (qsizetype i = 0; i < part.size(); ++i) {
-        const QChar c = part.at(i);
-        // The cut can split a surrogate pair, and an id can hold a broken one; neither half
-        // alone has a file-system spelling.
-        const bool pairedHigh = c.isHighSurrogate() && i + 1 < part.size() && part.at(i + 1).isLowSurrogate();
-        const bool pairedLow = c.isLowSurrogate() && i > 0 && part.at(i - 1).isHighSurrogate();
-        if (changesPath(c) || (c.isSurrogate() && !pairedHigh && !pairedLow))
+    // Cut first, then replace one for one: see the header for why this order.
+    const QString cut = imageId.left(idPrefixLength);
+    QString part = cut;
+    for (qsizetype i = 0; i < cut.size(); ++i) {
+        const bool inDotRun = isDot(cut, i) && (isDot(cut, i - 1) || isDot(cut, i + 1));
+        if (changesPath(cut.at(i)) || inDotRun || isLoneSurrogate(cut, i))
             part[i] = QLatin1Char('_');
     }
     return part;

@@ -14,8 +14,15 @@ namespace ImageCacheFileName {
 // Only this many characters of an image id go into its file name.
 inline constexpr int idPrefixLength = 22;
 
-// The id's first 22 characters (the whole id when shorter) with every path-changing character
-// ('/', '\\', control characters, a lone half of a surrogate pair) replaced by '_'.
+// The id's first 22 characters (the whole id when shorter) with every character that could
+// change a path replaced by '_': '/', '\\', '%', control characters, a lone half of a surrogate
+// pair, and every dot of a run of two or more dots (so "a..b" gives "a__b"; a single dot stays).
+// The id is taken as it stands: escapes in it are never decoded.
+//
+// The cut comes first and the replacement after it, one character for one '_'. So the name
+// depends only on the id's first 22 characters, a replacement is never cut in half (each is a
+// single character), and the cut cannot leave a ".." behind (the dots are looked at in the cut
+// text, and '_' never forms a new run of dots).
 QString safeIdPart(const QString& imageId);
 
 // "<safe id part>@<width>.jpeg".

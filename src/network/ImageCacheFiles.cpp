@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/PropertyList.h"
 
+#include <QLoggingCategory>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -13,6 +14,8 @@ using platform::PropertyList;
 namespace ImageCacheFiles {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcImageCacheFiles, "pobbo.network.imagecache")
 
 const QString glimmerIdKey = QStringLiteral("glimmerId");
 const QString widthKey = QStringLiteral("width");
@@ -108,10 +111,22 @@ std::optional<QByteArray> usagePropertyList(const ImageUsageList& usage)
 
 bool writeCacheData(const QByteArray& data, const QString& path)
 {
-    if (!Files::writeFile(path, data))
+    // The path is taken as it stands: decoding escapes here would let "%2F" in an image id turn
+    // into a folder step.
+    QString error;
+    if (!Files::writeFile(path, data, &error)) {
+        qCWarning(lcImageCacheFiles).noquote() << error;
         return false;
-    if (Files::setExcludedFromBackup(path, true))
+    }
+    bool marked = false;
+    try {
+        marked = Files::setExcludedFromBackup(path, true, &error);
+    } catch (...) {
+        error = QStringLiteral("marking %1 failed").arg(path);
+    }
+    if (marked)
         return true;
+    qCWarning(lcImageCacheFiles).noquote() << error;
     Files::removeFile(path);
     return false;
 }

@@ -34,6 +34,8 @@ std::optional<QByteArray> usagePropertyList(const ImageUsageList& usage);
 
 // Writes a file of the cache: atomically, then marked as excluded from backup. A file that
 // cannot be marked is deleted again, so a cache file either exists with the mark or not at all.
+// The path is used as given (escapes in it are never decoded); a failure is logged. The one
+// writer of cache files: CommonTools::writeCacheData forwards here.
 bool writeCacheData(const QByteArray& data, const QString& path);
 
 // Bytes of all picture files (names ending in ".jpeg") anywhere below `folder`.

@@ -35,6 +35,12 @@ struct JsonCache::State {
         usage.append(key);
     }
 
+    void insertIfMissing(const QString& key)
+    {
+        if (!usage.contains(key))
+            usage.prepend(key);
+    }
+
     Dictionary cleanLocked()
     {
         qsizetype keep = numberOfJSONEntriesToKeepAfterCacheCleaning;
@@ -182,6 +188,9 @@ void JsonCache::storeValue(const QString& key, const QJsonValue& value, RecencyM
         break;
     case RecencyMove::markForDeletion:
         state_->moveToEnd(key);
+        break;
+    case RecencyMove::insertIfMissing:
+        state_->insertIfMissing(key);
         break;
     }
 }

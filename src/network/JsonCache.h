@@ -33,6 +33,7 @@ public:
         none,             // leave the list as it is
         usedProgram,      // to the front: kept longest
         markForDeletion,  // to the end: first to go at a clean-up
+        insertIfMissing,  // to the front when not listed yet; a listed key keeps its place
     };
 
     static constexpr int numberOfJSONEntriesToKeepAfterCacheCleaning = 100;

@@ -2,7 +2,9 @@
 
 #include "network/JsonFetcherCacheRules.h"
 #include "network/JsonFetcherSupport.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
+#include "store/DataHandler.h"
 
 #include <QJsonArray>
 
@@ -32,17 +34,10 @@ QUrl urlFromEncodedText(const QString& text)
     return QUrl(text, QUrl::TolerantMode);
 }
 
-std::optional<QList<SearchIndexEntry>> parsedSearchAnswer(const QJsonValue& json,
-                                                          const std::function<void(const FetchError&)>& failure)
+void failLater(std::function<void(const FetchError&)> failure, const FetchError& error)
 {
-    bool failed = false;
-    QList<SearchIndexEntry> entries = JsonFetcher::parseAllProgramsToArray(json, [&](const FetchError& error) {
-        failed = true;
-        fail(failure, error);
-    });
-    if (failed)
-        return std::nullopt;
-    return entries;
+    if (failure)
+        platform::MainLoop::post([failure = std::move(failure), error] { failure(error); });
 }
 
 } // namespace JsonFetcherSupport
@@ -134,6 +129,5 @@ void JsonFetcher::setAgeLimitSourceForTests(AgeLimitSource source)
 
 std::optional<int> JsonFetcher::storedViewerAgeLimit()
 {
-    // The profile store is not part of the app yet; until it is, no profile has a limit.
-    return std::nullopt;
+    return DataHandler::sharedDataHandler().getBlockedProgramsAge();
 }

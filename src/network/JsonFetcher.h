@@ -29,6 +29,10 @@ class Series;
 // reaches the success block again when its text differs from the cached copy (the search index:
 // whenever it is not empty).
 //
+// An id or query that cannot stand as one path segment of its own (empty, "." or "..": the
+// HTTP client would resolve it to another resource) is never sent; the operation fails with its
+// not-found error on the next turn of the main loop (the programme: does nothing).
+//
 // Requests in flight are not tracked: each completion carries what it needs, so completions that
 // arrive after resetSharedForTests() still reach their blocks but no longer touch a cache.
 class JsonFetcher {
@@ -58,7 +62,11 @@ public:
     static void resetSharedForTests();
 
     // --- Cached-first -------------------------------------------------------------------------
-    // GET search/indexelements, cached under "barn". Entries of the search index.
+    // GET search/indexelements, cached under "barn". Entries of the search index. The cached
+    // copy is parsed again at each delivery and its list goes to success even when the parser
+    // reports a failure (then an empty list, after the failure). A fresh answer reaches success
+    // and the cache only when it gives at least one entry; it enters the recency list at the
+    // front when not listed yet, and otherwise keeps its place there.
     void fetchAllPobboPrograms(SearchIndexSuccessBlock success, FailureBlock failure = nullptr);
     // GET series/<id>, cached under the series id. No answer, or one that is not an object:
     // "Object <id> Not found", 404.
@@ -89,7 +97,9 @@ public:
                                     FailureBlock failure = nullptr);
     // Autocomplete: reports the search to analytics, then GET search/autocomplete/<escaped query>
     // with ?viewerAgeLimit=<limit> when the current profile's limit is 1 or more. No answer or an
-    // empty one: "Object <query> Not found", 404; an empty list gives an empty list.
+    // empty one: "Object <query> Not found", 404; an empty list gives an empty list. Any other
+    // answer is parsed and its list goes to success, also after a parser failure (then an empty
+    // list, after the failure), and the cache's write timer restarts.
     void performElasticSearch(const QString& query, SearchIndexSuccessBlock success, FailureBlock failure = nullptr);
     // GET system/isAddressNorwegian; success gets the answer as parsed ({"norwegianAddress":
     // boolean}). No answer: "isAddressNorwegian not found", 404.
@@ -102,9 +112,9 @@ public:
     int getAllPobboProgramsCount() const;
 
     // The search-index parser: one entry per object element, in order. No answer or an empty
-    // one: "All programs Not found …", 404; null, or a first element that is null or not an
-    // object: "All programs JSON null …", 404; a first element with "mediaUrl" (a programme
-    // list): "All programs finds no media url, JSON  …", 503. Each failure returns an empty list;
+    // one: "All programs Not found ...", 404; null, or a first element that is null or not an
+    // object: "All programs JSON null ...", 404; a first element with "mediaUrl" (a programme
+    // list): "All programs finds no media url, JSON  ...", 503. Each failure returns an empty list;
     // a value that is not a list, and an empty list, give an empty list without failure.
     static QList<SearchIndexEntry> parseAllProgramsToArray(const QJsonValue& json, const FailureBlock& failure);
 

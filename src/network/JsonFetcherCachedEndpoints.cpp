@@ -36,10 +36,12 @@ void JsonFetcher::fetchAllPobboPrograms(SearchIndexSuccessBlock success, Failure
 {
     const QString key = searchIndexCacheKey();
     if (const std::optional<QJsonValue> cached = cache_->cachedValue(key)) {
-        // The cached copy is checked again at every delivery.
-        const std::optional<QList<SearchIndexEntry>> entries = JsonFetcherSupport::parsedSearchAnswer(*cached, failure);
-        if (entries && success)
-            success(*entries);
+        // The cached copy is checked again at every delivery. Its list reaches success even
+        // after the parser has reported a failure: the search screen takes success with an
+        // empty list as the end of loading ("No result").
+        const QList<SearchIndexEntry> entries = parseAllProgramsToArray(*cached, failure);
+        if (success)
+            success(entries);
         cache_->usedProgram(key);
     }
 
@@ -49,8 +51,9 @@ void JsonFetcher::fetchAllPobboPrograms(SearchIndexSuccessBlock success, Failure
         [cache, key, success, failure](const QJsonValue& json) {
             const QList<SearchIndexEntry> entries = parseAllProgramsToArray(json, failure);
             if (!entries.isEmpty()) {
-                // Into the recency list as well, so a clean-up never drops the index.
-                store(cache, key, json, RecencyMove::usedProgram);
+                // Listed, so that a clean-up never drops the index; an index already listed keeps
+                // its place (delivering a cached copy is what moves it).
+                store(cache, key, json, RecencyMove::insertIfMissing);
                 if (success)
                     success(entries);
             }
@@ -72,9 +75,14 @@ void JsonFetcher::fetchSeriesInfo(const QString& seriesId, SeriesSuccessBlock su
         }
     }
 
+    const std::optional<QString> url = JsonFetcherURLs::series(catalogueBase(), seriesId);
+    if (!url) {
+        JsonFetcherSupport::failLater(std::move(failure), FetchError::notFound(QStringLiteral("Object %1 Not found").arg(seriesId)));
+        return;
+    }
     const std::weak_ptr<JsonCache> cache = cache_;
     jsonHelper_.getJSONFromURL(
-        urlFromEncodedText(JsonFetcherURLs::series(catalogueBase(), seriesId)), {},
+        urlFromEncodedText(*url), {},
         [cache, seriesId, delivered, success, failure](const QJsonValue& json) {
             const std::shared_ptr<Series> series = seriesFrom(json);
             if (!series) {

@@ -11,6 +11,8 @@
 #include "network/MediaElement.h"
 #include "platform/core/Settings.h"
 
+#include <functional>
+
 using JsonFetcherCacheRules::isNothingOrEmpty;
 using JsonFetcherSupport::catalogueBase;
 using JsonFetcherSupport::fail;
@@ -27,6 +29,12 @@ std::optional<QString> textOf(const QVariant& id)
     if (id.typeId() == QMetaType::QJsonValue && id.toJsonValue().isString())
         return id.toJsonValue().toString();
     return std::nullopt;
+}
+
+// An empty list or object: an answer that found nothing.
+bool hasNoElements(const QJsonValue& json)
+{
+    return (json.isArray() && json.toArray().isEmpty()) || (json.isObject() && json.toObject().isEmpty());
 }
 
 bool isFetchable(const QUrl& url)
@@ -53,6 +61,31 @@ JsonFetcher::FailureBlock withoutApiKey(JsonFetcher::FailureBlock failure, const
     };
 }
 
+// The searches' shared outcome rules. A query that makes no URL, and no answer or one with empty
+// text, fail with "Object <query> Not found"/404. Any other answer goes to `deliver`, which says
+// whether the cache's write timer restarts.
+void fetchSearchAnswer(JSONHelper& jsonHelper, const std::weak_ptr<JsonCache>& cache,
+                       const std::optional<QString>& url, const QString& query,
+                       std::function<bool(const QJsonValue&)> deliver, JsonFetcher::FailureBlock failure)
+{
+    const FetchError notFound = FetchError::notFound(QStringLiteral("Object %1 Not found").arg(query));
+    if (!url) {
+        JsonFetcherSupport::failLater(std::move(failure), notFound);
+        return;
+    }
+    jsonHelper.getJSONFromURL(
+        urlFromEncodedText(*url), {},
+        [cache, notFound, deliver = std::move(deliver), failure](const QJsonValue& json) {
+            if (isNothingOrEmpty(json)) {
+                fail(failure, notFound);
+                return;
+            }
+            if (deliver(json))
+                restartCacheTimer(cache);
+        },
+        failure);
+}
+
 } // namespace
 
 void JsonFetcher::fetchProgramInfoForProgram(const QVariant& programId, ProgramSuccessBlock success,
@@ -61,7 +94,8 @@ void JsonFetcher::fetchProgramInfoForProgram(const QVariant& programId, ProgramS
     const std::optional<QString> id = textOf(programId);
     if (!id)
         return;
-    const QUrl url = urlFromEncodedText(JsonFetcherURLs::program(catalogueBase(), *id, viewerAgeLimit()));
+    const std::optional<QString> text = JsonFetcherURLs::program(catalogueBase(), *id, viewerAgeLimit());
+    const QUrl url = text ? urlFromEncodedText(*text) : QUrl();
     if (!isFetchable(url))
         return;
 
@@ -99,8 +133,13 @@ void JsonFetcher::fetchMediaURL(const QString& mediaId, int part, MediaSuccessBl
 {
     const platform::Settings& settings = platform::Settings::instance();
     const QString apiKey = settings.mediaElementApiKey();
+    const std::optional<QString> text = JsonFetcherURLs::mediaElement(settings.mediaElementBaseURL(), mediaId, apiKey);
+    if (!text) {
+        JsonFetcherSupport::failLater(std::move(failure), FetchError::notFound(QStringLiteral("Media element not found")));
+        return;
+    }
     // This URL carries the key: it is handed to the request layer and to nothing else.
-    const QUrl url = urlFromEncodedText(JsonFetcherURLs::mediaElement(settings.mediaElementBaseURL(), mediaId, apiKey));
+    const QUrl url = urlFromEncodedText(*text);
     FailureBlock safeFailure = withoutApiKey(std::move(failure), url, apiKey);
 
     jsonHelper_.getJSONFromURL(
@@ -127,22 +166,20 @@ void JsonFetcher::performElasticSearch(const QString& query, SearchIndexSuccessB
 {
     ZULGoogleAnalyticsLogger::defaultGALogger().logEvent(QStringLiteral("Search"), QStringLiteral("Search request"),
                                                          QString());
-    const QUrl url = urlFromEncodedText(JsonFetcherURLs::autocomplete(catalogueBase(), query, viewerAgeLimit()));
-
-    const std::weak_ptr<JsonCache> cache = cache_;
-    jsonHelper_.getJSONFromURL(
-        url, {},
-        [cache, query, success, failure](const QJsonValue& json) {
-            if (isNothingOrEmpty(json)) {
-                fail(failure, FetchError::notFound(QStringLiteral("Object %1 Not found").arg(query)));
-                return;
+    fetchSearchAnswer(
+        jsonHelper_, cache_, JsonFetcherURLs::autocomplete(catalogueBase(), query, viewerAgeLimit()), query,
+        [success, failure](const QJsonValue& json) {
+            if (hasNoElements(json)) {
+                if (success)
+                    success({});
+                return false;
             }
-            const std::optional<QList<SearchIndexEntry>> entries = JsonFetcherSupport::parsedSearchAnswer(json, failure);
-            if (!entries)
-                return;
+            // The list reaches success even after the parser has reported a failure: the search
+            // screen takes success with an empty list as the end of loading ("No result").
+            const QList<SearchIndexEntry> entries = parseAllProgramsToArray(json, failure);
             if (success)
-                success(*entries);
-            restartCacheTimer(cache);
+                success(entries);
+            return true;
         },
         failure);
 }
@@ -166,17 +203,12 @@ void JsonFetcher::checkIpAddress(SuccessBlock success, FailureBlock failure)
 
 void JsonFetcher::performSearchWithQuery(const QString& query, SuccessBlock success, FailureBlock failure)
 {
-    const std::weak_ptr<JsonCache> cache = cache_;
-    jsonHelper_.getJSONFromURL(
-        urlFromEncodedText(JsonFetcherURLs::search(catalogueBase(), query)), {},
-        [cache, query, success, failure](const QJsonValue& json) {
-            if (isNothingOrEmpty(json)) {
-                fail(failure, FetchError::notFound(QStringLiteral("Object %1 Not found").arg(query)));
-                return;
-            }
+    fetchSearchAnswer(
+        jsonHelper_, cache_, JsonFetcherURLs::search(catalogueBase(), query), query,
+        [success](const QJsonValue& json) {
             if (success)
                 success(json);
-            restartCacheTimer(cache);
+            return true;
         },
         failure);
 }

@@ -2,18 +2,14 @@
 
 #include "network/FetchError.h"
 #include "network/JsonCache.h"
-#include "network/SearchIndexEntry.h"
 
-#include <QJsonValue>
-#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
-// Small pieces shared by the catalogue client's request files.
+// Helpers shared by the catalogue client's request files.
 namespace JsonFetcherSupport {
 
 // The catalogue API's base URL from the settings (ends in "/").
@@ -29,10 +25,9 @@ inline void fail(const std::function<void(const FetchError&)>& failure, const Fe
         failure(error);
 }
 
-// The search-index parser's entries for `json`; nullopt when the parser reported a failure
-// (it has then called `failure`), so that the delivery ends in that one outcome.
-std::optional<QList<SearchIndexEntry>> parsedSearchAnswer(const QJsonValue& json,
-                                                          const std::function<void(const FetchError&)>& failure);
+// Calls `failure`, when there is one, with `error` on the next turn of the main loop: for a
+// request that cannot be sent, so that its failure comes as late as any other.
+void failLater(std::function<void(const FetchError&)> failure, const FetchError& error);
 
 // Restarts the cache's write timer, when the cache still exists.
 inline void restartCacheTimer(const std::weak_ptr<JsonCache>& cache)

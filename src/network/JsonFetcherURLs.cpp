@@ -8,18 +8,32 @@ using platform::net::percentEncodeUnreserved;
 
 namespace JsonFetcherURLs {
 
+namespace {
+
+// Whether `text` (before escaping) can be sent as one path segment of its own.
+bool isOwnSegment(const QString& text)
+{
+    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..");
+}
+
+} // namespace
+
 QString searchIndex(const QString& catalogueBase)
 {
     return catalogueBase + QLatin1String("search/indexelements");
 }
 
-QString series(const QString& catalogueBase, const QString& seriesId)
+std::optional<QString> series(const QString& catalogueBase, const QString& seriesId)
 {
+    if (!isOwnSegment(seriesId))
+        return std::nullopt;
     return catalogueBase + QLatin1String("series/") + percentEncodePathSegment(seriesId);
 }
 
-QString program(const QString& catalogueBase, const QString& programId, int viewerAgeLimit)
+std::optional<QString> program(const QString& catalogueBase, const QString& programId, int viewerAgeLimit)
 {
+    if (!isOwnSegment(programId))
+        return std::nullopt;
     return catalogueBase + QLatin1String("programs/") + percentEncodePathSegment(programId)
         + QLatin1String("?viewerAgeLimit=") + QString::number(viewerAgeLimit);
 }
@@ -44,8 +58,10 @@ QString isAddressNorwegian(const QString& catalogueBase)
     return catalogueBase + QLatin1String("system/isAddressNorwegian");
 }
 
-QString mediaElement(const QString& mediaElementBase, const QString& mediaId, const QString& apiKey)
+std::optional<QString> mediaElement(const QString& mediaElementBase, const QString& mediaId, const QString& apiKey)
 {
+    if (!isOwnSegment(mediaId))
+        return std::nullopt;
     return mediaElementBase + percentEncodePathSegment(mediaId) + QLatin1String("?APIKey=")
         + percentEncodeQueryValue(apiKey);
 }
@@ -57,16 +73,21 @@ QString escapedSearchQuery(const QString& query)
     return percentEncodeUnreserved(text);
 }
 
-QString autocomplete(const QString& catalogueBase, const QString& query, int viewerAgeLimit)
+std::optional<QString> autocomplete(const QString& catalogueBase, const QString& query, int viewerAgeLimit)
 {
+    // "/" becomes a space, so "a/.." is one segment; only a query of dots alone is not.
+    if (!isOwnSegment(query))
+        return std::nullopt;
     QString url = catalogueBase + QLatin1String("search/autocomplete/") + escapedSearchQuery(query);
     if (viewerAgeLimit >= 1)
         url += QLatin1String("?viewerAgeLimit=") + QString::number(viewerAgeLimit);
     return url;
 }
 
-QString search(const QString& catalogueBase, const QString& query)
+std::optional<QString> search(const QString& catalogueBase, const QString& query)
 {
+    if (!isOwnSegment(query))
+        return std::nullopt;
     return catalogueBase + QLatin1String("search/") + escapedSearchQuery(query);
 }
 

@@ -1,5 +1,7 @@
 #include "network/MediaElement.h"
 
+#include "model/JsonValueReaders.h"
+
 #include <QJsonArray>
 
 std::optional<QString> MediaElement::streamURL(int part) const
@@ -21,10 +23,6 @@ std::optional<QString> MediaElement::streamURL(int part) const
 
 bool MediaElement::isLive() const
 {
-    const QJsonValue live = json_.value(QLatin1String("isLive"));
-    if (live.isBool())
-        return live.toBool();
-    if (live.isDouble())
-        return live.toDouble() != 0.0;
-    return false;
+    // Read like the other flags of the API's answers, so a flag sent as text ("true", "1") counts.
+    return JsonValueReaders::toBoolean(json_.value(QLatin1String("isLive")));
 }

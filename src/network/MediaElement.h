@@ -16,7 +16,8 @@ public:
     // short, when a negative part is asked for, or when that asset is not an object whose
     // "url" is text.
     std::optional<QString> streamURL(int part) const;
-    // "isLive" as a boolean (a number counts as true when not 0); false when missing.
+    // "isLive" read as a boolean whatever its JSON type (JsonValueReaders::toBoolean: true,
+    // a non-zero number, or text such as "true", "yes" or "1"); false when missing.
     bool isLive() const;
 
     const QJsonObject& json() const { return json_; }

@@ -1,43 +1,380 @@
 #include "player/ZULPlayer.h"
 
+#include "helpers/AkamaiLoggerHelper.h"
+#include "helpers/AnalyticsNames.h"
+#include "helpers/TNSStreamingLogger.h"
+#include "helpers/ZULGoogleAnalyticsLogger.h"
+#include "model/Program.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/PlayerItem.h"
+#include "player/StreamQuality.h"
+#include "player/ZULPlayerItem.h"
+
+using platform::NotificationCenter;
+using platform::media::Asset;
+using platform::media::AudioSession;
+using platform::media::Error;
+using platform::media::Player;
+using platform::media::PlayerItem;
+
+namespace {
+
+std::shared_ptr<PlayerDelegate>& delegateReference()
+{
+    static std::shared_ptr<PlayerDelegate> reference;
+    return reference;
+}
+
+} // namespace
+
 ZULPlayer& ZULPlayer::sharedPlayer()
 {
-    static ZULPlayer instance;
-    return instance;
+    // Never destroyed: items that outlive the process's static objects still unregister from it.
+    static ZULPlayer* const instance = new ZULPlayer();
+    return *instance;
 }
 
-void ZULPlayer::play()
+ZULPlayer::ZULPlayer()
 {
-    commands_.append(QStringLiteral("play"));
-    playing_ = true;
+    beginReceivingRemoteControlEvents();
+    connectStreamingMeter();
 }
 
-void ZULPlayer::pause()
+void ZULPlayer::setDelegate(std::shared_ptr<PlayerDelegate> delegate)
 {
-    commands_.append(QStringLiteral("pause"));
-    playing_ = false;
+    delegateReference() = std::move(delegate);
+    sharedPlayer().updateDelegateWithNextProgram();
 }
 
-void ZULPlayer::seekForwards()
+std::shared_ptr<PlayerDelegate> ZULPlayer::delegate()
 {
-    commands_.append(QStringLiteral("seekForwards"));
+    return delegateReference();
 }
 
-void ZULPlayer::seekBackwards()
+// The streaming meter reads position and duration from the engine.
+void ZULPlayer::connectStreamingMeter()
 {
-    commands_.append(QStringLiteral("seekBackwards"));
+    TNSStreamingLogger::sharedTNSStreamingLogger().setPlaybackTimes(this);
+}
+
+// --- Set-up --------------------------------------------------------------------------------------
+
+void ZULPlayer::setUpWithProgram(std::shared_ptr<Program> program, Completion onComplete, Failure failure)
+{
+    bingeWatchIsCancelled_ = false;
+    setUpProgram(std::move(program), false, std::move(onComplete), std::move(failure));
+    fetchNextProgramToProgram(currentProgram_);
+}
+
+void ZULPlayer::setUpWithLiveProgram(std::shared_ptr<Program> program, Completion onComplete, Failure failure)
+{
+    setUpProgram(std::move(program), true, std::move(onComplete), std::move(failure));
+}
+
+void ZULPlayer::setUpProgram(std::shared_ptr<Program> program, bool live, Completion onComplete, Failure failure)
+{
+    currentProgram_ = std::move(program);
+    isLive_ = live;
+    playerStreamHasLoaded_ = false;
+    currentPlayingPartIndex_ = 0;
+    onCompleteFunc_ = std::move(onComplete);
+    onFailure_ = std::move(failure);
+    setUpPlayerWithUrl(currentMediaURL());
+}
+
+void ZULPlayer::setGlobalStartTime(long seconds)
+{
+    startTime_ = seconds;
+    mediaUrl_.clear();
+}
+
+QString ZULPlayer::currentMediaURL()
+{
+    if (mediaUrl_.isEmpty() && currentProgram_)
+        mediaUrl_ = currentProgram_->mediaUrl().value_or(QString());
+    return mediaUrl_;
+}
+
+void ZULPlayer::setUpPlayerWithUrl(const QString& url)
+{
+    willDisappear_ = false;
+    playerItemDidReachEnd_ = false;
+
+    // A new load: whatever an earlier one still waits for is dropped, and this one reports anew.
+    ++currentLoad_;
+    if (const auto earlier = std::exchange(loadingAsset_, nullptr))
+        earlier->cancelLoading();
+    completionPending_ = false;
+    setUpCompleted_ = false;
+    failureReported_ = false;
+
+    NotificationCenter::defaultCenter().removeObserver(this);
+    observeApplication();
+    connectStreamingMeter();
+    beginReceivingRemoteControlEvents();
+
+    if (player_ && playerItem_) {
+        const StreamQuality::PlayingItem playing {
+            playerItem_->asset() ? playerItem_->asset()->url() : QUrl(),
+            player_->isExternalPlaybackActive(),
+            isInvalidDuration(),
+        };
+        if (StreamQuality::isContinuingSameProgramOnExternalScreen(url, playing)) {
+            // Still playing on the external screen: carry on where it is, without reloading and
+            // without seeking back to a start position from before.
+            endObserving(StatusSlot);
+            endObserving(RateSlot);
+            startTime_ = -1;
+            if (const auto listener = delegate())
+                listener->readyToPlay();
+            resumeSetUpPlayerWithUrl(false);
+            return;
+        }
+    }
+    initPlayerWithUrl(QUrl(url));
+}
+
+void ZULPlayer::initPlayerWithUrl(const QUrl& url)
+{
+    const QUrl assetUrl = StreamQuality::assetURLForDefaultQuality(url);
+    const auto asset = Asset::make(assetUrl);
+    loadingAsset_ = asset;
+    const std::uint64_t load = currentLoad_;
+    const std::weak_ptr<Asset> weakAsset = asset;
+    asset->loadDuration([this, load, weakAsset](Asset::LoadStatus status, const Error& error) {
+        if (const auto loaded = weakAsset.lock())
+            assetDidLoad(load, loaded, status, error);
+    });
+}
+
+void ZULPlayer::assetDidLoad(std::uint64_t load, const std::shared_ptr<Asset>& asset, Asset::LoadStatus status,
+                             const Error& error)
+{
+    if (load != currentLoad_)
+        return;
+    loadingAsset_.reset();
+    switch (status) {
+    case Asset::LoadStatus::Loaded:
+        endObserving(LoadedTimeRangesSlot);
+        endObserving(LikelyToKeepUpSlot);
+        endObserving(BufferEmptySlot);
+        endObserving(StatusSlot);
+        playerItem_.reset();
+        makePlayer(asset);
+        return;
+    case Asset::LoadStatus::Failed:
+        failSetUp(!error.domain.isEmpty() ? error
+                                          : platform::media::mediaError(platform::media::NotAStream, asset->url(),
+                                                                        QStringLiteral("The stream could not be loaded")));
+        return;
+    case Asset::LoadStatus::Cancelled:
+        failSetUp(platform::media::mediaError(platform::media::LoadingCancelled, asset->url(),
+                                              QStringLiteral("Loading the stream was cancelled")));
+        return;
+    case Asset::LoadStatus::Unknown:
+    case Asset::LoadStatus::Loading:
+        return;
+    }
+}
+
+void ZULPlayer::makePlayer(const std::shared_ptr<Asset>& asset)
+{
+    if (player_)
+        dropPlayer();
+    playerItem_ = std::make_shared<ZULPlayerItem>(asset);
+    player_ = std::make_shared<Player>(playerItem_);
+    if (asset->isPlayable()) {
+        startObserving(LoadedTimeRangesSlot);
+        resumeSetUpPlayerWithUrl(false);
+        return;
+    }
+    playerItem_.reset();
+    player_.reset();
+    if (delegate())
+        cancelBingeWatch();
+    // A stream that cannot be played is a failed load, not the end of the programme.
+    failSetUp(platform::media::mediaError(platform::media::NotAStream, asset->url(),
+                                          QStringLiteral("The stream cannot be played")));
+}
+
+void ZULPlayer::resumeSetUpPlayerWithUrl(bool)
+{
+    startObserving(StatusSlot);
+    startObserving(RateSlot);
+    observeNotifications();
+    logStartTime();
+    if (player_)
+        player_->setUsesExternalPlaybackWhileExternalScreenIsActive(true);
+    if (isLive_)
+        fetchLiveMetadata();
+    if (player_ && player_->isExternalPlaybackActive()) {
+        if (const auto listener = delegate())
+            listener->routeDidChange(true);
+    }
+    AudioSession& session = AudioSession::shared();
+    session.setCategory(AudioSession::Category::Playback);
+    session.setActive(true);
+    seekToZeroBeforePlay_ = false;
+
+    // The set-up is complete once its item can play; a fresh item tells so by its status. One
+    // that failed as it was made (no backend to play it) never started: nothing to recover.
+    const PlayerItem::Status status = playerItem_ ? playerItem_->status() : PlayerItem::Status::Unknown;
+    if (status == PlayerItem::Status::ReadyToPlay)
+        completeSetUp();
+    else if (status == PlayerItem::Status::Failed)
+        failSetUp(playerItem_->error());
+    else
+        completionPending_ = true;
+}
+
+void ZULPlayer::observeNotifications()
+{
+    if (!playerItem_)
+        return;
+    auto& centre = NotificationCenter::defaultCenter();
+    const void* item = static_cast<const PlayerItem*>(playerItem_.get());
+    // Each item notice counts only while its item is the current one.
+    const auto forCurrentItem = [this](void (ZULPlayer::*handler)(const platform::Notification&)) {
+        return [this, handler](const platform::Notification& notification) {
+            if (playerItem_ && notification.object == static_cast<const PlayerItem*>(playerItem_.get()))
+                (this->*handler)(notification);
+        };
+    };
+    centre.addObserver(this, QString::fromLatin1(platform::media::playerItemDidPlayToEndNotification), item,
+                       [this](const platform::Notification& notification) {
+                           if (playerItem_ && notification.object == static_cast<const PlayerItem*>(playerItem_.get()))
+                               playerItemDidReachEnd();
+                       });
+    centre.addObserver(this, QString::fromLatin1(platform::media::playerItemFailedToPlayToEndNotification), item,
+                       forCurrentItem(&ZULPlayer::playerItemFailedToPlayToEnd));
+    centre.addObserver(this, QString::fromLatin1(platform::media::playerItemPlaybackStalledNotification), item,
+                       forCurrentItem(&ZULPlayer::playerItemPlaybackStalled));
+    centre.addObserver(this, QString::fromLatin1(platform::media::playerItemNewErrorLogEntryNotification), item,
+                       forCurrentItem(&ZULPlayer::playerItemErrorLogEntry));
+    centre.addObserver(this, QString::fromLatin1(platform::media::audioSessionRouteChangeNotification), nullptr,
+                       [this](const platform::Notification& notification) {
+                           handleScreenDidConnectNotification(notification);
+                       });
+    centre.addObserver(this, QString::fromLatin1(platform::media::audioSessionMediaServicesLostNotification), nullptr,
+                       [this](const platform::Notification& notification) { handleMediaDisconnect(notification); });
+}
+
+// A programme with an id tells the screen where it starts; an on-demand one also reports it.
+void ZULPlayer::logStartTime()
+{
+    if (!currentProgram_)
+        return;
+    const QString programId = currentProgram_->programId().value_or(QString());
+    if (programId.isEmpty())
+        return;
+    if (const auto listener = delegate())
+        listener->logProgram(currentProgram_, startTime_);
+    auto& analytics = ZULGoogleAnalyticsLogger::defaultGALogger();
+    const QString title = currentProgram_->title().value_or(QString());
+    if (startTime_ > 0) {
+        seekToZeroBeforePlay_ = false;
+        if (!isLive_)
+            analytics.logEvent(kGACategoryPlayer, kGAActionStartTime, kGALabelFromTime, programId, title);
+        // Acts only on an item that is ready already (a programme going on on the external
+        // screen); a new item gets its start position once it has loaded (startAtTime).
+        seekToTime(double(startTime_), [this] { startTime_ = -1; });
+    } else if (!isLive_) {
+        analytics.logEvent(kGACategoryPlayer, kGAActionStartTime, kGALabelFromStart, programId, title);
+    }
+}
+
+// --- The outcome of a load -----------------------------------------------------------------------
+
+void ZULPlayer::completeSetUp()
+{
+    completionPending_ = false;
+    if (setUpCompleted_ || failureReported_)
+        return;
+    setUpCompleted_ = true;
+    if (const Completion completion = onCompleteFunc_)
+        completion();
+}
+
+void ZULPlayer::failSetUp(const Error& error)
+{
+    completionPending_ = false;
+    if (failureReported_)
+        return;
+    failureReported_ = true;
+    if (const Failure failure = onFailure_)
+        failure(error);
+}
+
+// The item failed, or stopped before its end. A live stream that was still starting is loaded
+// again; anything else is a failure of the stream, never its end.
+void ZULPlayer::streamFailed(const Error& error)
+{
+    if (isLive_ && attemptRecoveryForLiveStartup())
+        return;
+    failSetUp(error);
+}
+
+// --- Dropping the player -------------------------------------------------------------------------
+
+// The player of the stream before: its observations, its QoS session and its picture go.
+void ZULPlayer::dropPlayer()
+{
+    endObserving(StatusSlot);
+    endObserving(RateSlot);
+    AkamaiLoggerHelper::playerCompleted();
+    removePlayerTimeObserver();
+    if (player_)
+        player_->pause();
+    detachPlayerLayer();
+    player_.reset();
 }
 
 void ZULPlayer::resetPlayer()
 {
     commands_.append(QStringLiteral("resetPlayer"));
-    playing_ = false;
-    externalPlaybackActive_ = false;
+    playingOverride_.reset();
+    externalPlaybackOverride_.reset();
+
+    ++currentLoad_;
+    if (const auto loading = std::exchange(loadingAsset_, nullptr))
+        loading->cancelLoading();
+    completionPending_ = false;
+    onCompleteFunc_ = nullptr;
+    onFailure_ = nullptr;
+    NotificationCenter::defaultCenter().removeObserver(this);
+    invalidateLiveMetadataTimer();
+    if (player_) {
+        player_->cancelPendingPrerolls();
+        TNSStreamingLogger::sharedTNSStreamingLogger().stopLogger();
+    }
+    endObserving(LoadedTimeRangesSlot);
+    endObserving(LikelyToKeepUpSlot);
+    endObserving(BufferEmptySlot);
+    dropPlayer();
+    playerItem_.reset();
+    playerStreamHasLoaded_ = false;
 }
 
 void ZULPlayer::resetForTests()
 {
-    externalPlaybackActive_ = false;
-    playing_ = false;
+    resetPlayer();
+    setDelegate(nullptr);
+    isScrubbing_ = false;
+    subtitlesShouldBeEnabeled_ = false;
+    shouldPauseAfterScrub_ = false;
+    seekToZeroBeforePlay_ = false;
+    willDisappear_ = false;
+    playerItemDidReachEnd_ = false;
+    bingeWatchIsCancelled_ = false;
+    startTime_ = 0;
+    currentProgram_.reset();
+    nextProgram_.reset();
+    mediaUrl_.clear();
+    isLive_ = false;
+    currentPlayingPartIndex_ = 0;
+    setUpCompleted_ = false;
+    failureReported_ = false;
+    beginReceivingRemoteControlEvents();
     commands_.clear();
+    connectStreamingMeter();
 }

@@ -16,10 +16,13 @@ using platform::data::objectsAs;
 
 namespace {
 
+// The holder is never destroyed: the store lives to the end of the process, and closing its
+// database during static destruction (after the Qt application is gone) is not safe. Everything
+// is saved by the time the process ends.
 std::unique_ptr<DataHandler>& sharedInstance()
 {
-    static std::unique_ptr<DataHandler> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<DataHandler>;
+    return *instance;
 }
 
 std::mutex& sharedInstanceMutex()

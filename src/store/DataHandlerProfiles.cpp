@@ -36,7 +36,9 @@ void DataHandler::saveNewUserProfileWithImage(const QImage& image, const std::op
     // The first real profile takes over the built-in default one, whether or not a caller has
     // made it current, so the child's details always land in a profile.
     if (isCurrentUserDefaultUser()) {
-        fillProfile(userProfilesArray_.first(), image, name, dayBirthday, monthBirthday, color, theme);
+        // A copy of the pointer: filling saves and reloads, which replaces the list.
+        const UserProfilePtr defaultProfile = userProfilesArray_.first();
+        fillProfile(defaultProfile, image, name, dayBirthday, monthBirthday, color, theme);
         return;
     }
     saveNewDemoUserProfileWithImage(image, name, dayBirthday, monthBirthday, color, theme);

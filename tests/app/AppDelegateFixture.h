@@ -15,7 +15,9 @@
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/reporting/AnalyticsReporter.h"
 #include "platform/reporting/CrashReporter.h"
+#include "platform/reporting/MeasurementProtocol.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
@@ -31,13 +33,15 @@
 // A fresh application with an AppDelegate on the virtual clock, every shared recorder reset and
 // an empty store.
 // The catalogue answers nothing unless a test points "catalogueBaseURL" at a server; the
-// launch's geo-IP check then fails at once and leaves the flag true.
+// launch's geo-IP check then fails at once and leaves the flag true. The analytics collector is
+// unreachable too, so a send round (every 20 s of the clock) never takes the queued hits away.
 class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         resetShared();
         platform::Settings::instance().setValue(QStringLiteral("catalogueBaseURL"), QStringLiteral("http://127.0.0.1:1/v1/"));
+        platform::Settings::instance().setValue(QStringLiteral("analyticsEndpoint"), QStringLiteral("http://127.0.0.1:1/collect"));
         platform::Settings::instance().setValue(QStringLiteral("analyticsTrackingId"), QStringLiteral("UA-test"));
         registerMainStoryboard();
         app.setDelegate(delegate);
@@ -85,16 +89,25 @@ protected:
         return ZULGoogleAnalyticsLogger::defaultGALogger().getTracker();
     }
 
+    // The hits queued for the analytics collector, oldest first, decoded ("t", "ec", "cd", ...).
+    static QList<QVariantMap> analyticsHits()
+    {
+        QList<QVariantMap> hits;
+        const auto& queue = platform::reporting::AnalyticsReporter::shared().queue();
+        for (const auto& queued : queue.oldest(queue.size()))
+            hits.append(platform::reporting::MeasurementProtocol::decode(queued.payload));
+        return hits;
+    }
+
     // The events sent as "category/action/label" ("-" for no label).
     QStringList analyticsEvents() const
     {
         QStringList events;
-        if (auto t = tracker())
-            for (const auto& hit : t->sentHits())
-                if (hit.value(QStringLiteral("&t")) == QStringLiteral("event"))
-                    events << QStringLiteral("%1/%2/%3").arg(hit.value(QStringLiteral("&ec")).toString(),
-                                                             hit.value(QStringLiteral("&ea")).toString(),
-                                                             hit.value(QStringLiteral("&el"), QStringLiteral("-")).toString());
+        for (const auto& hit : analyticsHits())
+            if (hit.value(QStringLiteral("t")) == QStringLiteral("event"))
+                events << QStringLiteral("%1/%2/%3").arg(hit.value(QStringLiteral("ec")).toString(),
+                                                         hit.value(QStringLiteral("ea")).toString(),
+                                                         hit.value(QStringLiteral("el"), QStringLiteral("-")).toString());
         return events;
     }
 

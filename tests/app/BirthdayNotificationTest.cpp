@@ -40,10 +40,9 @@ protected:
     QStringList screenViews() const
     {
         QStringList names;
-        if (auto t = tracker())
-            for (const auto& hit : t->sentHits())
-                if (hit.value("&t") == "screenview")
-                    names << hit.value("&cd").toString();
+        for (const auto& hit : analyticsHits())
+            if (hit.value("t") == "screenview")
+                names << hit.value("cd").toString();
         return names;
     }
 

@@ -18,7 +18,7 @@ void writeFile(const QString& path)
 
 TEST_F(LaunchMigration, OldPicturesInDocumentsAreDeletedOnceAndNothingElse)
 {
-    for (const char* name : {"a.jpeg", "b.jpeg", "keep.jpg", "keep.JPEG", "keep.png"})
+    for (const char* name : {"a.jpeg", "b.jpeg", "keep.jpg", "keep.JPEG", "keep.jpeg.old", "keep.png"})
         writeFile(documentsFile(name));
     ASSERT_TRUE(platform::Files::createFolder(documentsFile("inner")));
     writeFile(documentsFile("inner/c.jpeg"));
@@ -27,7 +27,7 @@ TEST_F(LaunchMigration, OldPicturesInDocumentsAreDeletedOnceAndNothingElse)
     app.launch();
     EXPECT_FALSE(platform::Files::exists(documentsFile("a.jpeg")));
     EXPECT_FALSE(platform::Files::exists(documentsFile("b.jpeg")));
-    for (const char* kept : {"keep.jpg", "keep.JPEG", "keep.png", "inner/c.jpeg", "folder.jpeg"})
+    for (const char* kept : {"keep.jpg", "keep.JPEG", "keep.jpeg.old", "keep.png", "inner/c.jpeg", "folder.jpeg"})
         EXPECT_TRUE(platform::Files::exists(documentsFile(kept))) << kept;
     EXPECT_TRUE(DataHandler::sharedDataHandler().isOldCacheDeleted());
 

@@ -5,6 +5,8 @@
 #include "platform/ui/Window.h"
 #include "profiles/SelectUserViewController.h"
 
+#include <QDir>
+
 using platform::Device;
 
 TEST(PobboStart, DeviceProfileFromTheSettingsWithPadForNoneOrAnUnknownName)
@@ -39,4 +41,25 @@ TEST(PobboStart, TheMainInterfaceShowsTheProfilePickerPlaceholder)
     EXPECT_EQ(picker->storyboardName(), "Main");
     EXPECT_FALSE(picker->title().isEmpty());
     EXPECT_EQ(picker->view()->frame(), QRectF(0, 0, 1024, 768));
+}
+
+TEST(PobboStart, TheSnapshotOptionIsTakenOutOfTheArgumentsWithItsPathMadeAbsolute)
+{
+    struct Case {
+        QStringList arguments;
+        std::optional<QString> expectedPath;
+        QStringList expectedRest;
+    };
+    const QString absolute = QDir::current().absoluteFilePath("shot.png");
+    const QStringList rest {"pobbo", "--device=phone-480"};
+    for (const Case& c : {Case{{"pobbo", "--device=phone-480"}, std::nullopt, rest},
+                          Case{{"pobbo", "--snapshot=shot.png", "--device=phone-480"}, absolute, rest},
+                          Case{{"pobbo", "--device=phone-480", "--snapshot", "/tmp/a.png"}, QString("/tmp/a.png"), rest},
+                          Case{{"pobbo", "--snapshot=", "--device=phone-480"}, QString(), rest},
+                          Case{{"pobbo", "--snapshot", "--device=phone-480"}, QString(), rest}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QStringList arguments = c.arguments;
+        EXPECT_EQ(PobboStart::takeSnapshotPath(arguments), c.expectedPath);
+        EXPECT_EQ(arguments, c.expectedRest);
+    }
 }

@@ -83,14 +83,33 @@ TEST(ImageWidthFit, TenPercentEitherWayWithBothBoundsExcluded)
 
 TEST(ImageCacheFileNameTest, IdCutTo22CharactersAndPathCharactersReplaced)
 {
-    using ImageCacheFileName::fileNameFor;
-    EXPECT_EQ(fileNameFor("abcdefghij", 300), "abcdefghij@300.jpeg");
-    EXPECT_EQ(fileNameFor("abcdefghijklmnopqrstuvwxyz0123", 640), "abcdefghijklmnopqrstuv@640.jpeg");
-    EXPECT_EQ(fileNameFor("../../etc/passwd", 10), ".._.._etc_passwd@10.jpeg");
-    EXPECT_EQ(fileNameFor(QStringLiteral("a\\b\nc"), 1), "a_b_c@1.jpeg");
-    // A cut through a surrogate pair leaves no half of it behind.
-    const QString id = QString(21, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80");
-    EXPECT_EQ(fileNameFor(id, 5), QString(21, QLatin1Char('a')) + "_@5.jpeg");
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString a21(21, QLatin1Char('a'));
+    struct Case {
+        QString id;
+        QString name;
+    };
+    const Case cases[] = {
+        { "abcdefghij", "abcdefghij@300.jpeg" },
+        { "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuv@300.jpeg" },
+        { "../../etc/passwd", "______etc_passwd@300.jpeg" },
+        { "a%2F..%2Fb", "a_2F___2Fb@300.jpeg" },
+        { "..", "__@300.jpeg" },
+        { "a...b.c", "a___b.c@300.jpeg" },  // a single dot changes no path
+        { QStringLiteral("a\\b\nc\x7f\u0085d"), "a_b_c__d@300.jpeg" },
+        // Cut first: a dot run that the cut splits leaves one harmless dot, never "..".
+        { a21 + "..x", a21 + ".@300.jpeg" },
+        { QString(20, QLatin1Char('a')) + "..x", QString(20, QLatin1Char('a')) + "__@300.jpeg" },
+        // A cut through a surrogate pair leaves no half of it behind; a whole pair stays.
+        { a21 + smiley, a21 + "_@300.jpeg" },
+        { "x" + smiley + "y", "x" + smiley + "y@300.jpeg" },
+    };
+    for (const Case& c : cases) {
+        const QString name = ImageCacheFileName::fileNameFor(c.id, 300);
+        EXPECT_EQ(name, c.name) << c.id.toStdString();
+        EXPECT_FALSE(name.contains("..") || name.contains('%') || name.contains('/')) << name.toStdString();
+        EXPECT_TRUE(ImageCacheFileName::isPlainFileName(name)) << name.toStdString();
+    }
 }
 
 TEST(ImageCacheFileNameTest, PathsStayDirectlyInsideTheFolder)

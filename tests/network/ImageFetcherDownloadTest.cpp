@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QThread>
 
@@ -127,7 +128,35 @@ TEST_F(ImageFetcherDownloadTest, TheIdTravelsPercentEncodedAndNamesItsFileSafely
     EXPECT_EQ(request.queryItem("glimmerId"), id);
     EXPECT_EQ(request.queryItem("width"), "200");
     EXPECT_TRUE(Files::exists(pathOf(ImageCacheFileName::fileNameFor(id, 200))));
-    EXPECT_EQ(ImageCacheFileName::fileNameFor(id, 200), "a&b c_.._d#e%20f@200.jpeg");
+    EXPECT_EQ(ImageCacheFileName::fileNameFor(id, 200), "a&b c____d#e_20f@200.jpeg");
+}
+
+TEST_F(ImageFetcherDownloadTest, IdsThatLookLikePathsAreStoredOnlyInsideTheCacheFolder)
+{
+    // Every file below the data root but the record of backup marks.
+    const auto filesBelowRoot = [] {
+        QStringList files;
+        for (const platform::FileEntry& entry : Files::listRecursive(Files::dataRoot()).value_or(QList<platform::FileEntry>())) {
+            if (!entry.isFolder && QFileInfo(entry.absolutePath) != QFileInfo(Files::exclusionRecordPath()))
+                files.append(entry.absolutePath);
+        }
+        return files;
+    };
+    const QStringList before = filesBelowRoot();
+
+    const QStringList ids { "../../x", "a%2F..%2Fb", "..", "%2e%2e%2fy" };
+    for (const QString& id : ids) {
+        Outcome outcome = fetch(id, 120);
+        EXPECT_EQ(outcome.images.size(), 1) << id.toStdString();
+        EXPECT_EQ(fetcher.getCachedImage(id, 120).width(), 120) << id.toStdString() << " is served from its file";
+    }
+    QStringList added;
+    for (const QString& file : filesBelowRoot())
+        if (!before.contains(file))
+            added.append(file);
+    ASSERT_EQ(added.size(), ids.size()) << added.join(", ").toStdString();
+    for (const QString& file : added)
+        EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(folder()).absoluteFilePath()) << file.toStdString();
 }
 
 TEST_F(ImageFetcherDownloadTest, ShortEmptyAndUndecodableAnswersFail)
@@ -270,7 +299,7 @@ TEST_F(ImageFetcherDownloadTest, IndexFilesAreWrittenTenSecondsAfterTheLastDownl
 
 // --- The image service ---------------------------------------------------------------------------
 
-TEST_F(ImageFetcherDownloadTest, TheServiceDrawsAJpegOfTheAskedWidthIn16To9)
+TEST_F(ImageFetcherDownloadTest, TheServiceDrawsAJpegOfTheAskedWidthIn16To9OfAtLeast1KiB)
 {
     for (int width : { 1, 100, 1024, 4096 }) {
         const HttpResult result = get(QStringLiteral("/images?glimmerId=serie-a&width=%1").arg(width));
@@ -278,6 +307,7 @@ TEST_F(ImageFetcherDownloadTest, TheServiceDrawsAJpegOfTheAskedWidthIn16To9)
         EXPECT_EQ(result.header("Content-Type"), "image/jpeg");
         const QImage image = QImage::fromData(result.body, "JPEG");
         EXPECT_EQ(image.size(), QSize(width, ImageRoutes::heightForWidth(width)));
+        EXPECT_GE(result.body.size(), ImageRoutes::minimumPictureBytes) << "never taken for an error page";
     }
     EXPECT_EQ(ImageRoutes::heightForWidth(1024), 576);
     EXPECT_EQ(get("/images?glimmerId=serie-a&width=300").body, get("/images?glimmerId=serie-a&width=300").body)

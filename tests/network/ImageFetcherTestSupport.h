@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <ostream>
 
 inline void PrintTo(const ImageUse& use, std::ostream* out)

@@ -3,46 +3,28 @@
 #include "model/Program.h"
 #include "model/Series.h"
 #include "network/NetworkActivityIndicatorHandler.h"
-#include "platform/core/Bundle.h"
 #include "platform/core/Device.h"
-#include "platform/core/PropertyList.h"
 #include "platform/net/HttpError.h"
 
 #include "CatalogueServerFixture.h"
+#include "InfoPlistBundle.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
 #include <optional>
 
 using catalogue::Answer;
-using platform::Bundle;
 using platform::Device;
 
 namespace {
 
 constexpr const char* padUserAgent = "Foo/2.3 (iPad; iOS 8.1; tablet; Scale/2.00)_app_";
-
-// Points the main bundle at an Info.plist of the test's making for the life of the object.
-class InfoPlistBundle {
-public:
-    explicit InfoPlistBundle(const QVariantMap& info) : previous_(Bundle::main().resourcesPath())
-    {
-        EXPECT_TRUE(platform::PropertyList::writeFile(dir_.filePath("Info.plist"), info));
-        Bundle::main().setResourcesPath(dir_.path());
-    }
-    ~InfoPlistBundle() { Bundle::main().setResourcesPath(previous_); }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
 
 Device padWithOs81()
 {

@@ -118,10 +118,17 @@ TEST(JsonFetcherURLsTest, QueriesAndIdsStayOneSegment)
 {
     const QString base = "https://api.example/v1/";
     struct Case {
-        QString url;
-        QString expected;
+        std::optional<QString> url;
+        std::optional<QString> expected;
     };
     const QList<Case> cases {
+        { JsonFetcherURLs::autocomplete(base, "a/..", 6), base + "search/autocomplete/a%20%2E%2E?viewerAgeLimit=6" },
+        { JsonFetcherURLs::autocomplete(base, "..", 6), std::nullopt },
+        { JsonFetcherURLs::search(base, "."), std::nullopt },
+        { JsonFetcherURLs::series(base, ".."), std::nullopt },
+        { JsonFetcherURLs::series(base, ""), std::nullopt },
+        { JsonFetcherURLs::program(base, ".", 6), std::nullopt },
+        { JsonFetcherURLs::mediaElement(base, "..", "key"), std::nullopt },
         { JsonFetcherURLs::autocomplete(base, "a/b.c", 6), base + "search/autocomplete/a%20b%2Ec?viewerAgeLimit=6" },
         { JsonFetcherURLs::autocomplete(base, "a/b.c", 0), base + "search/autocomplete/a%20b%2Ec" },
         { JsonFetcherURLs::autocomplete(base, "?#", 9), base + "search/autocomplete/%3F%23?viewerAgeLimit=9" },
@@ -139,7 +146,7 @@ TEST(JsonFetcherURLsTest, QueriesAndIdsStayOneSegment)
         { JsonFetcherURLs::isAddressNorwegian(base), base + "system/isAddressNorwegian" },
     };
     for (const Case& test : cases)
-        EXPECT_EQ(test.url, test.expected);
+        EXPECT_EQ(test.url, test.expected) << test.expected.value_or("nullopt").toStdString();
 }
 
 // --- Media element -----------------------------------------------------------------------------
@@ -173,11 +180,29 @@ TEST(MediaElementTest, StreamOfAPart)
 
 TEST(MediaElementTest, LiveFlag)
 {
-    EXPECT_FALSE(MediaElement(json("{}").toObject()).isLive());
-    EXPECT_TRUE(MediaElement(json(R"({"isLive": true})").toObject()).isLive());
-    EXPECT_FALSE(MediaElement(json(R"({"isLive": false})").toObject()).isLive());
-    EXPECT_TRUE(MediaElement(json(R"({"isLive": 1})").toObject()).isLive());
-    EXPECT_FALSE(MediaElement(json(R"({"isLive": "yes"})").toObject()).isLive());
+    struct Case {
+        const char* answer;
+        bool live;
+    };
+    const QList<Case> cases {
+        { R"({})", false },
+        { R"({"isLive": null})", false },
+        { R"({"isLive": true})", true },
+        { R"({"isLive": false})", false },
+        { R"({"isLive": 1})", true },
+        { R"({"isLive": 0})", false },
+        { R"({"isLive": "true"})", true },
+        { R"({"isLive": "YES"})", true },
+        { R"({"isLive": " 1"})", true },
+        { R"({"isLive": "false"})", false },
+        { R"({"isLive": "0"})", false },
+        { R"({"isLive": ""})", false },
+        { R"({"isLive": {"value": true}})", false },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.answer);
+        EXPECT_EQ(MediaElement(json(test.answer).toObject()).isLive(), test.live);
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/reporting/AnalyticsReporter.h"
+#include "store/DataHandler.h"
 #include "support/TestLoop.h"
 
 #include "CatalogueServerFixture.h"
@@ -29,10 +31,17 @@ constexpr const char* apiKey = "0123456789abcdef0123456789abcdef";
 struct Calls {
     QList<QJsonValue> successes;
     QList<FetchError> failures;
+    QStringList order;  // "failure <code>" and "success", as they came (failure and search blocks)
 
     int count() const { return int(successes.size() + failures.size()); }
     JsonFetcher::SuccessBlock success() { return [this](const QJsonValue& json) { successes.append(json); }; }
-    JsonFetcher::FailureBlock failure() { return [this](const FetchError& error) { failures.append(error); }; }
+    JsonFetcher::FailureBlock failure()
+    {
+        return [this](const FetchError& error) {
+            failures.append(error);
+            order.append(QStringLiteral("failure %1").arg(error.code));
+        };
+    }
     JsonFetcher::FeedSuccessBlock feed() { return [this](const QJsonArray& list) { successes.append(list); }; }
     JsonFetcher::ChannelSuccessBlock channel() { return [this](const QJsonObject& entry) { successes.append(entry); }; }
     JsonFetcher::SeriesSuccessBlock series()
@@ -46,6 +55,7 @@ struct Calls {
             for (const SearchIndexEntry& entry : list)
                 titles.append(entry.value("title"));
             successes.append(titles);
+            order.append(QStringLiteral("success"));
         };
     }
 };
@@ -90,12 +100,15 @@ protected:
         // The request a new fetcher sends first; an empty index leaves the cache alone.
         server.setCannedAnswer("GET", "/v1/search/indexelements", Answer::json(QJsonArray {}));
         ZULGoogleAnalyticsLogger::defaultGALogger().resetForTests();
+        ZULGoogleAnalyticsLogger::defaultGALogger().setGAAccount("UA-test");  // hits need a property id
     }
 
     void TearDown() override
     {
         JsonFetcher::resetSharedForTests();
         JsonFetcher::setAgeLimitSourceForTests(nullptr);
+        // Reading the age limit opens the profile store; it must close before the process ends.
+        DataHandler::resetSharedForTests();
         platform::BackgroundQueue::waitForIdle();
         removeCacheFiles();
         for (const auto& [key, value] : savedSettings)
@@ -235,6 +248,73 @@ TEST_F(JsonFetcherTest, SearchIndexDeliversEveryNonEmptyFreshAnswer)
     EXPECT_EQ(client.getAllPobboProgramsCount(), 2);
 }
 
+TEST_F(JsonFetcherTest, CachedSearchIndexReachesSuccessEvenWhenTheParserFails)
+{
+    // The search screen ends its loading on success; a failure alone would leave it loading.
+    struct Case {
+        const char* name;
+        QJsonValue cached;
+        QStringList order;  // before the call returns
+    };
+    const QList<Case> cases {
+        { "programme list", QJsonArray { QJsonObject { { "mediaUrl", "x" }, { "title", "Programme" } } },
+          { "failure 503", "success" } },
+        { "null", QJsonValue::Null, { "failure 404", "success" } },
+        { "empty list", QJsonArray {}, { "success" } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        JsonFetcher& client = fetcher();
+        client.jsonCache().storeValue(JsonFetcher::searchIndexCacheKey(), test.cached);
+
+        Calls calls;
+        client.fetchAllPobboPrograms(calls.entries(), calls.failure());
+        EXPECT_EQ(calls.order, test.order);
+        EXPECT_EQ(calls.successes, QList<QJsonValue> { QJsonArray {} });
+        settle();
+        EXPECT_EQ(calls.order, test.order) << "the fresh empty index adds nothing";
+        JsonFetcher::resetSharedForTests();
+    }
+}
+
+TEST_F(JsonFetcherTest, FreshSearchIndexIsListedOnceAndKeepsItsPlace)
+{
+    struct Case {
+        const char* name;
+        bool cached;
+        QStringList listed;      // most recent first, before the call
+        QString usedMeanwhile;   // a key used while the request is in flight
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        { "not listed", false, { "a" }, "", { "barn", "a" } },
+        { "listed without a value", false, { "a", "barn", "b" }, "", { "a", "barn", "b" } },
+        { "another key used meanwhile", true, { "a", "barn" }, "s1", { "s1", "barn", "a" } },
+    };
+    const QJsonArray index { indexElement("Alfa") };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        JsonFetcher& client = fetcher();
+        for (auto key = test.listed.crbegin(); key != test.listed.crend(); ++key)
+            client.jsonCache().usedProgram(*key);
+        if (test.cached)
+            client.jsonCache().storeValue(JsonFetcher::searchIndexCacheKey(), index);
+        server.setCannedAnswer("GET", "/v1/search/indexelements", Answer::json(index));
+
+        Calls calls;
+        client.fetchAllPobboPrograms(calls.entries(), calls.failure());
+        if (!test.usedMeanwhile.isEmpty())
+            client.jsonCache().usedProgram(test.usedMeanwhile);
+        settle();
+
+        EXPECT_EQ(calls.successes.size(), test.cached ? 2 : 1);
+        EXPECT_EQ(client.jsonCache().cachedValue(JsonFetcher::searchIndexCacheKey()), QJsonValue(index));
+        EXPECT_EQ(client.jsonCache().cacheUsageArray(), test.expected);
+        server.setCannedAnswer("GET", "/v1/search/indexelements", Answer::json(QJsonArray {}));
+        JsonFetcher::resetSharedForTests();
+    }
+}
+
 TEST_F(JsonFetcherTest, FreshSearchIndexEntersTheRecencyListAndSurvivesARestart)
 {
     const QJsonArray index { indexElement("Alfa"), QJsonValue::Null, indexElement("Beta") };
@@ -256,7 +336,8 @@ TEST_F(JsonFetcherTest, FreshSearchIndexEntersTheRecencyListAndSurvivesARestart)
     Calls calls;
     restarted.fetchAllPobboPrograms(calls.entries(), calls.failure());
     settle();
-    EXPECT_EQ(calls.successes, QList<QJsonValue> { QJsonArray { "Alfa", "Beta" } });
+    const QJsonArray titles { "Alfa", "Beta" };
+    EXPECT_EQ(calls.successes, QList<QJsonValue> { titles });
     EXPECT_EQ(calls.failures.size(), 1) << "the failed request is reported after the cached copy";
 }
 
@@ -371,6 +452,18 @@ TEST_F(JsonFetcherTest, ProgramIsAskedForWithTheProfilesAgeLimit)
     EXPECT_EQ(program->toDictionary().value("programId"), "abcd12345678");
     EXPECT_EQ(server.requestsTo("/v1/programs/abcd12345678").value(0).queryItem("viewerAgeLimit"), "6");
     EXPECT_EQ(calls.failures, QList<FetchError> { FetchError::notFound("Object gone Not found") });
+}
+
+TEST_F(JsonFetcherTest, AgeLimitIsTheCurrentProfiles)
+{
+    DataHandler& store = DataHandler::sharedDataHandler();
+    store.setCurrentUserProfile(nullptr);
+    EXPECT_EQ(JsonFetcher::viewerAgeLimit(), 0) << "no current profile";
+
+    store.loadLastActiveUser();
+    store.setBlockedProgramsAge(9);
+    EXPECT_EQ(JsonFetcher::viewerAgeLimit(), 9);
+    store.setBlockedProgramsAge(0);
 }
 
 TEST_F(JsonFetcherTest, OperationsThatNeverCallBack)
@@ -496,42 +589,56 @@ TEST_F(JsonFetcherTest, AutocompleteKeepsTheQueryInOneSegmentAndTheAgeLimitInThe
 
     const auto tracker = ZULGoogleAnalyticsLogger::defaultGALogger().getTracker();
     ASSERT_TRUE(tracker);
-    ASSERT_EQ(tracker->sentHits().size(), cases.size());
-    const QVariantMap hit = tracker->sentHits().first();
-    EXPECT_EQ(hit.value("&ec").toString(), "Search");
-    EXPECT_EQ(hit.value("&ea").toString(), "Search request");
-    EXPECT_FALSE(hit.contains("&el"));
+    ASSERT_EQ(platform::reporting::AnalyticsReporter::shared().queue().size(), cases.size());
+    const QVariantMap hit = tracker->lastHit();
+    EXPECT_EQ(hit.value("ec").toString(), "Search");
+    EXPECT_EQ(hit.value("ea").toString(), "Search request");
+    EXPECT_FALSE(hit.contains("el"));
 }
 
 TEST_F(JsonFetcherTest, SearchAnswersThatAreEmptyOrUnusable)
 {
+    // A parser failure is followed by success with an empty list: the search screen shows
+    // "No result" on success.
     struct Case {
         const char* name;
         Answer answer;
-        int successes;
+        QStringList order;
         QString failure;
-        int code;
+        bool restartsCacheTimer;
     };
+    const QString parser = "-[JsonFetcher parseAllProgramsToArray:failure:]";
     const QList<Case> cases {
-        { "empty list", Answer::json(QJsonArray {}), 1, "", 0 },
-        { "no answer", emptyBody(), 0, "Object x/y Not found", 404 },
-        { "empty text", Answer::json(""), 0, "Object x/y Not found", 404 },
-        { "programme list", Answer::json(QJsonArray { QJsonObject { { "mediaUrl", "u" } } }), 0,
-          "All programs finds no media url, JSON  -[JsonFetcher parseAllProgramsToArray:failure:]", 503 },
+        { "empty list", Answer::json(QJsonArray {}), { "success" }, "", false },
+        { "empty object", Answer::json(QJsonObject {}), { "success" }, "", false },
+        { "no answer", emptyBody(), { "failure 404" }, "Object x/y Not found", false },
+        { "empty text", Answer::json(""), { "failure 404" }, "Object x/y Not found", false },
+        { "programme list", Answer::json(QJsonArray { QJsonObject { { "mediaUrl", "u" } } }),
+          { "failure 503", "success" }, "All programs finds no media url, JSON  " + parser, true },
+        { "first element null", Answer::json(QJsonArray { QJsonValue::Null, indexElement("Alfa") }),
+          { "failure 404", "success" }, "All programs JSON null " + parser, true },
     };
     JsonFetcher& client = fetcher();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
+        // Let the pending write (from the fetcher's first request or the last case) run.
+        loop.advance(JsonCache::cacheHandlingDelaySeconds);
+        ASSERT_TRUE(platform::BackgroundQueue::waitForIdle());
+        ASSERT_FALSE(client.jsonCache().isCacheHandlingPending());
+
         server.setCannedAnswer("GET", "/v1/search/autocomplete/x y", test.answer);
         Calls calls;
         client.performElasticSearch("x/y", calls.entries(), calls.failure());
         settle();
 
-        EXPECT_EQ(calls.successes.size(), test.successes);
-        EXPECT_EQ(calls.count(), 1) << "one outcome per request";
-        if (!test.failure.isEmpty()) {
-            EXPECT_EQ(calls.failures.value(0), (FetchError { test.failure, test.code, {} }));
+        EXPECT_EQ(calls.order, test.order);
+        if (calls.successes.size() == 1) {
+            EXPECT_EQ(calls.successes.first(), QJsonArray {});
         }
+        if (!test.failure.isEmpty()) {
+            EXPECT_EQ(calls.failures.value(0).domain, test.failure);
+        }
+        EXPECT_EQ(client.jsonCache().isCacheHandlingPending(), test.restartsCacheTimer);
     }
 }
 
@@ -577,6 +684,30 @@ TEST_F(JsonFetcherTest, AnswerArrivingAfterAResetStillReachesItsBlocks)
 
     EXPECT_EQ(calls.successes, QList<QJsonValue> { feed("New") });
     EXPECT_FALSE(fetcher().jsonCache().cachedValue(JsonFetcher::programFeedCacheKey()).has_value());
+}
+
+TEST_F(JsonFetcherTest, DotSegmentsAreNeverSent)
+{
+    // The HTTP client resolves "." and ".." in a path (also written as "%2E"), so such an id
+    // would ask for another resource.
+    JsonFetcher& client = fetcher();
+    const qsizetype before = server.requestCount();
+
+    Calls calls;
+    client.fetchSeriesInfo("..", calls.series(), calls.failure());
+    client.fetchMediaURL(".", 0, nullptr, calls.failure());
+    client.performElasticSearch("..", calls.entries(), calls.failure());
+    client.performSearchWithQuery(".", calls.success(), calls.failure());
+    client.fetchProgramInfoForProgram(QStringLiteral(".."), [&](const std::shared_ptr<Program>&) { ADD_FAILURE(); },
+                                      calls.failure());
+    EXPECT_EQ(calls.count(), 0) << "failures come on a later turn, like any other";
+    settle();
+
+    EXPECT_EQ(server.requestCount(), before);
+    EXPECT_EQ(calls.failures, (QList<FetchError> { FetchError::notFound("Object .. Not found"),
+                                                   FetchError::notFound("Media element not found"),
+                                                   FetchError::notFound("Object .. Not found"),
+                                                   FetchError::notFound("Object . Not found") }));
 }
 
 } // namespace

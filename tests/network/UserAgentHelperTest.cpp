@@ -1,33 +1,15 @@
 #include "network/UserAgentHelper.h"
 
-#include "platform/core/Bundle.h"
 #include "platform/core/Device.h"
-#include "platform/core/PropertyList.h"
 #include "platform/core/UserDefaults.h"
+
+#include "InfoPlistBundle.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-using platform::Bundle;
 using platform::Device;
 
 namespace {
-
-// Points the main bundle at an Info.plist of the test's making for the life of the object.
-class InfoPlistBundle {
-public:
-    explicit InfoPlistBundle(const QVariantMap& info) : previous_(Bundle::main().resourcesPath())
-    {
-        EXPECT_TRUE(platform::PropertyList::writeFile(dir_.filePath("Info.plist"), info));
-        Bundle::main().setResourcesPath(dir_.path());
-    }
-    ~InfoPlistBundle() { Bundle::main().setResourcesPath(previous_); }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
 
 QVariantMap fooInfo()
 {

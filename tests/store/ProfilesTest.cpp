@@ -160,10 +160,11 @@ TEST_F(ProfileWritesTest, EveryFieldSurvivesReopening)
     store().updateTheme(QStringLiteral("jungle"));
     store().setSubitlesEnabled(true);
     store().setBlockedProgramsAge(9);
-    store().setActualCelebratedBirthday(celebrated);
     store().setLastBirthdayThemeOverride(themeOverride);
     ada->setIs7PlusBlocked(true);
     store().updateUserProfile(ada);
+    // Set after the profile update, which recomputes the celebration date from the birthday.
+    store().setActualCelebratedBirthday(celebrated);
 
     DataHandler& reopened = reopen();
     const auto stored = reopened.getUserProfiles().first();

@@ -1,5 +1,7 @@
 #include "CatalogueServerFixture.h"
 
+#include "TestLoop.h"
+
 #include "platform/core/MainLoop.h"
 
 #include <QCoreApplication>
@@ -36,16 +38,7 @@ void CatalogueServerTest::TearDown()
 
 bool CatalogueServerTest::waitFor(const std::function<bool()>& done, double realTimeoutSeconds)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const qint64 limitMs = qint64(realTimeoutSeconds * 1000.0);
-    while (!done()) {
-        if (elapsed.hasExpired(limitMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        QCoreApplication::sendPostedEvents();
-    }
-    return true;
+    return TestLoop::processEventsUntil(done, realTimeoutSeconds);
 }
 
 HttpResult CatalogueServerTest::fetch(const QByteArray& method, const QString& path, const QByteArray& body,

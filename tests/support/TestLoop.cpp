@@ -57,6 +57,11 @@ void TestLoop::advance(double seconds)
 
 bool TestLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds)
 {
+    return processEventsUntil(done, realTimeoutSeconds);
+}
+
+bool TestLoop::processEventsUntil(const std::function<bool()>& done, double realTimeoutSeconds)
+{
     QElapsedTimer elapsed;
     elapsed.start();
     const qint64 limitMs = qint64(realTimeoutSeconds * 1000.0);

@@ -28,4 +28,6 @@ public:
     // Processes real events (network, player, background completions) until `done` holds or
     // `realTimeoutSeconds` of wall time pass. Returns whether `done` held.
     bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 5.0);
+    // The same, for code that has no test loop of its own (the clock is left as it is).
+    static bool processEventsUntil(const std::function<bool()>& done, double realTimeoutSeconds = 5.0);
 };

@@ -40,8 +40,10 @@ QObject* postTarget()
 
 MainLoop& MainLoop::instance()
 {
-    static MainLoop loop;
-    return loop;
+    // Never destroyed: objects with static lifetime cancel their timers when they go away,
+    // which may be after any function-local static of this file is gone.
+    static MainLoop* loop = new MainLoop;
+    return *loop;
 }
 
 MainLoop::MainLoop() = default;

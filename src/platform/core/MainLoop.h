@@ -100,7 +100,8 @@ public:
     static std::shared_ptr<Timer> scheduled(double intervalSeconds, bool repeats, Action action);
 
     void invalidate();
-    bool isValid() const { return valid_; }
+    // A timer whose loop entry was dropped (the test loop clears all entries) is no longer valid.
+    bool isValid() const { return valid_ && (task_ == 0 || MainLoop::instance().isScheduled(task_)); }
     double interval() const { return interval_; }
     bool repeats() const { return repeats_; }
     // Fires the action now; a one-shot timer is then invalidated, a repeating one keeps its schedule.

@@ -337,25 +337,6 @@ bool isWritableText(const QString& text)
     return true;
 }
 
-bool isIntegerType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString realText(double value)
 {
     if (std::isnan(value))
@@ -390,8 +371,7 @@ public:
     bool run(const QVariant& value, QString* error)
     {
         xml_.writeStartDocument();
-        xml_.writeDTD(QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"));
+        xml_.writeDTD(QStringLiteral("<!DOCTYPE plist>"));
         xml_.writeStartElement(QStringLiteral("plist"));
         xml_.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
         if (!writeValue(value, QStringLiteral("the value"))) {
@@ -446,7 +426,7 @@ private:
         default:
             break;
         }
-        if (isIntegerType(type)) {
+        if (PropertyList::isIntegerType(type)) {
             const bool isUnsigned = type == QMetaType::ULongLong || type == QMetaType::ULong
                 || type == QMetaType::UInt || type == QMetaType::UShort || type == QMetaType::UChar;
             xml_.writeTextElement(QStringLiteral("integer"),
@@ -585,6 +565,25 @@ bool PropertyList::isPropertyListValue(const QVariant& value)
         return dateText(value.toDateTime()).has_value();
     default:
         return isIntegerType(type);
+    }
+}
+
+bool PropertyList::isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
     }
 }
 

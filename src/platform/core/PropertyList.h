@@ -41,6 +41,10 @@ public:
     // text characters aside).
     static bool isPropertyListValue(const QVariant& value);
 
+    // Whether a QVariant of this type is an integer (of any width, signed or not): the types
+    // written as <integer>.
+    static bool isIntegerType(int typeId);
+
     // Nesting deeper than this is refused on reading, so a hostile file cannot exhaust the stack.
     static constexpr int maximumDepth = 512;
 };

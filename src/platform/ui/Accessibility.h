@@ -2,7 +2,22 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace platform::ui {
+
+// What an app can tell the screen reader.
+enum class AccessibilityEvent {
+    ScreenChanged,  // a new screen is up; the reader starts over (optionally at an element)
+    LayoutChanged,  // parts of the screen changed
+    Announcement,   // read this text aloud
+};
+
+struct AccessibilityPost {
+    AccessibilityEvent event;
+    QString text;  // the announcement, or the label of the element to read first
+    bool operator==(const AccessibilityPost& other) const = default;
+};
 
 // The screen reader's state. Nothing reads the screen aloud here; the flag is set by tests and by
 // a command-line option, and the app reacts to it as it would to the real thing.
@@ -15,6 +30,12 @@ public:
     static bool isVoiceOverRunning();
     // Setting the value it already has posts nothing.
     static void setVoiceOverRunning(bool running);
+
+    // Tells the screen reader something. Nothing is spoken here: every post is logged and kept
+    // in order, whether or not the reader runs, so tests can read them back.
+    static void post(AccessibilityEvent event, const QString& text = {});
+    static std::vector<AccessibilityPost> recordedPosts();
+    static void clearRecordedPosts();
 };
 
 } // namespace platform::ui

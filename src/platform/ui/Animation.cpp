@@ -54,6 +54,11 @@ void Animation::stop(bool finished)
     }
 }
 
+bool Animation::isRunning() const
+{
+    return added_ && !ended_ && MainLoop::nowSeconds() < endTime();
+}
+
 double Animation::localTimeAt(double now) const
 {
     return (now - beginAt_) * speed_;
@@ -128,7 +133,8 @@ double BasicAnimation::fractionAt(double progress) const
 
 QVariant BasicAnimation::valueAtProgress(double progress, const QVariant& underlyingValue) const
 {
-    QVariant from = from_.isValid() ? from_ : underlyingValue;
+    // A missing end is the property's own value; "by" counts from the start.
+    const QVariant from = from_.isValid() ? from_ : underlyingValue;
     QVariant to;
     if (to_.isValid())
         to = to_;
@@ -136,8 +142,6 @@ QVariant BasicAnimation::valueAtProgress(double progress, const QVariant& underl
         to = addValues(from, by_);
     else
         to = underlyingValue;
-    if (!from_.isValid() && !to_.isValid() && by_.isValid())
-        from = underlyingValue;
     return interpolateValues(from, to, fractionAt(progress));
 }
 

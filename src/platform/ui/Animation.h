@@ -69,8 +69,9 @@ public:
     // given the value the property has without this animation.
     QVariant valueAtTime(double localTime, const QVariant& underlyingValue) const;
 
-    // Running state, meaningful once added to a layer.
-    bool isRunning() const { return added_ && !ended_; }
+    // Running state, meaningful once added to a layer: added, not stopped, and its end not yet
+    // reached on the clock.
+    bool isRunning() const;
     // Whether the presentation shows this animation at `now` (seconds on the main loop's clock).
     bool showsAt(double now) const;
     // Seconds into the active period at `now`.

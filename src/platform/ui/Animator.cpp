@@ -22,13 +22,18 @@ void Animator::layerIsAnimating(std::weak_ptr<Layer> layer)
                                    [&](const std::weak_ptr<Layer>& entry) { return entry.lock() == strong; });
     if (!known)
         layers_.push_back(std::move(layer));
-    if (!timer_ || !timer_->isValid())
-        timer_ = Timer::scheduled(frameInterval, true, [this](Timer&) { tick(); });
+    if (!nextTick_.isPending())
+        scheduleTick();
+}
+
+void Animator::scheduleTick()
+{
+    nextTick_ = DelayedCall::after(frameInterval, [this] { tick(); });
 }
 
 bool Animator::isRunningFrames() const
 {
-    return timer_ && timer_->isValid();
+    return nextTick_.isPending();
 }
 
 void Animator::tick()
@@ -38,9 +43,13 @@ void Animator::tick()
     layers_.erase(std::remove_if(layers_.begin(), layers_.end(),
                                  [&](const std::weak_ptr<Layer>& entry) {
                                      auto layer = entry.lock();
-                                     if (!layer || (!layer->hasRunningAnimations() && !layer->needsContinuousFrames())) {
-                                         if (layer)
-                                             layer->setNeedsDisplay();  // shows the final state
+                                     if (!layer)
+                                         return true;
+                                     // Asked first on every tick: it also brings particle
+                                     // simulations up to the time, while their emitter moves.
+                                     const bool continuous = layer->needsContinuousFrames();
+                                     if (!continuous && !layer->hasRunningAnimations()) {
+                                         layer->setNeedsDisplay();  // shows the final state
                                          return true;
                                      }
                                      moving.push_back(std::move(layer));
@@ -49,10 +58,8 @@ void Animator::tick()
                   layers_.end());
     for (const auto& layer : moving)
         layer->setNeedsDisplay();
-    if (layers_.empty() && timer_) {
-        timer_->invalidate();
-        timer_.reset();
-    }
+    if (!layers_.empty())
+        scheduleTick();
     if (frameObserver_)
         frameObserver_();
 }

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "platform/core/MainLoop.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace platform {
-class Timer;
-}
 
 namespace platform::ui {
 
 class Layer;
 
-// Keeps frames coming while anything moves: a repeating 60 Hz timer on the main loop that asks
+// Keeps frames coming while anything moves: a 60 Hz tick on the main loop that asks
 // the windows of animating layers (and of layers with particles in flight) to paint again, and
 // stops when nothing moves any more. Animations themselves end on their own exact times; the
 // frames only make the movement visible.
@@ -31,9 +29,13 @@ public:
 private:
     Animator() = default;
     void tick();
+    void scheduleTick();
 
     std::vector<std::weak_ptr<Layer>> layers_;
-    std::shared_ptr<Timer> timer_;
+    // Each tick books the next one. A delayed call rather than a repeating timer: whoever
+    // clears the loop (a test loop ending) also clears the tick, and the next animation starts
+    // a fresh one.
+    DelayedCall nextTick_;
     std::function<void()> frameObserver_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/ui/TerminationSignals.h"
 #include "platform/ui/UiLog.h"
@@ -65,6 +66,7 @@ void Application::enterBackground()
     state_ = ApplicationState::Background;
     if (auto delegate = delegate_)
         delegate->didEnterBackground();
+    postLifeCycleNotification(didEnterBackgroundNotification());
 }
 
 void Application::enterForeground()
@@ -74,6 +76,7 @@ void Application::enterForeground()
     state_ = ApplicationState::Inactive;
     if (auto delegate = delegate_)
         delegate->willEnterForeground();
+    postLifeCycleNotification(willEnterForegroundNotification());
 }
 
 void Application::becomeActive()
@@ -83,6 +86,7 @@ void Application::becomeActive()
     state_ = ApplicationState::Active;
     if (auto delegate = delegate_)
         delegate->didBecomeActive();
+    postLifeCycleNotification(didBecomeActiveNotification());
 }
 
 void Application::terminate()
@@ -92,6 +96,7 @@ void Application::terminate()
     terminating_ = true;
     if (auto delegate = delegate_)
         delegate->willTerminate();
+    postLifeCycleNotification(willTerminateNotification());
 }
 
 void Application::applyQtApplicationState(Qt::ApplicationState qtState)
@@ -176,8 +181,50 @@ void Application::resetForTests()
     launched_ = false;
     terminating_ = false;
     notificationsBeforeLaunch_.clear();
+    openedURLs_.clear();
+    receivingRemoteControlEvents_ = false;
     if (this == &shared())
         receiveOpenedNotifications();
+}
+
+// --- Opening URLs ----------------------------------------------------------------------------
+
+bool Application::openURL(const QUrl& url)
+{
+    if (url.isEmpty() || !url.isValid()) {
+        qCWarning(lcUi) << "cannot open an empty or invalid URL:" << url.toString();
+        return false;
+    }
+    qCInfo(lcUi).noquote() << "opening" << url.toString(QUrl::RemoveUserInfo);
+    openedURLs_.append(url);
+    return true;
+}
+
+// --- Life-cycle notifications and remote control ----------------------------------------------
+
+QString Application::didEnterBackgroundNotification()
+{
+    return QStringLiteral("platform.applicationDidEnterBackground");
+}
+
+QString Application::willEnterForegroundNotification()
+{
+    return QStringLiteral("platform.applicationWillEnterForeground");
+}
+
+QString Application::didBecomeActiveNotification()
+{
+    return QStringLiteral("platform.applicationDidBecomeActive");
+}
+
+QString Application::willTerminateNotification()
+{
+    return QStringLiteral("platform.applicationWillTerminate");
+}
+
+void Application::postLifeCycleNotification(const QString& name)
+{
+    NotificationCenter::defaultCenter().post(name, this);
 }
 
 } // namespace platform::ui

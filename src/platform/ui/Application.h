@@ -5,6 +5,9 @@
 #include "platform/ui/RemoteControlEvent.h"
 #include "platform/ui/Window.h"
 
+#include <QList>
+#include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
@@ -77,6 +80,30 @@ public:
     bool supportsUserNotificationSettings() const { return true; }
     void registerUserNotificationSettings(bool alert, bool badge, bool sound);
 
+    // --- Opening URLs ------------------------------------------------------------------------
+    // Hands an address to the system (another app, the store page). Here the request is
+    // recorded (and logged); the answer is whether the address could be opened at all: false for
+    // an empty or invalid URL, which is not recorded.
+    bool openURL(const QUrl& url);
+    // Every address opened so far, oldest first.
+    QList<QUrl> openedURLs() const { return openedURLs_; }
+    // ------------------------------------------------------------------------------------------
+
+    // --- Life-cycle notifications and remote control ------------------------------------------
+    // Each life-cycle step is also posted on platform::NotificationCenter::defaultCenter(), with
+    // this application as the object, right after the delegate has run its own rules for it: so
+    // an observer (the player engine) acts after the app has stored what it keeps.
+    static QString didEnterBackgroundNotification();   // "platform.applicationDidEnterBackground"
+    static QString willEnterForegroundNotification();  // "platform.applicationWillEnterForeground"
+    static QString didBecomeActiveNotification();      // "platform.applicationDidBecomeActive"
+    static QString willTerminateNotification();        // "platform.applicationWillTerminate"
+    // Whether the app wants the lock-screen and headset controls. Recorded for the controls'
+    // owner to read; events are handed to the delegate (deliverRemoteControlEvent) either way.
+    void beginReceivingRemoteControlEvents() { receivingRemoteControlEvents_ = true; }
+    void endReceivingRemoteControlEvents() { receivingRemoteControlEvents_ = false; }
+    bool isReceivingRemoteControlEvents() const { return receivingRemoteControlEvents_; }
+    // ------------------------------------------------------------------------------------------
+
     // Back to a fresh, unlaunched application with no delegate and a new window (the shared one
     // also receives opened notifications again). For tests.
     void resetForTests();
@@ -91,6 +118,11 @@ private:
     bool terminating_ = false;
     std::vector<services::LocalNotification> notificationsBeforeLaunch_;
     std::unique_ptr<QObject> qtConnections_;
+    QList<QUrl> openedURLs_;  // see openURL
+
+    // Life-cycle notifications and remote control.
+    void postLifeCycleNotification(const QString& name);
+    bool receivingRemoteControlEvents_ = false;
 };
 
 } // namespace platform::ui

@@ -139,8 +139,14 @@ void GestureRecognizer::dependencyFinished(bool recognised)
 
 void GestureRecognizer::setState(GestureState state)
 {
-    if (state == state_ || isFinished())
+    if (isFinished())
         return;
+    if (state == state_) {
+        // A continuous gesture reports each further change.
+        if (state == GestureState::Changed)
+            runActions();
+        return;
+    }
     const bool leavingPossible = state_ == GestureState::Possible
         && (state == GestureState::Began || state == GestureState::Ended);
     if (leavingPossible) {

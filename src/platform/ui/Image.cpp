@@ -82,6 +82,19 @@ Image Image::tinted(const QColor& color) const
     return Image(result, scale_, RenderingMode::Original);
 }
 
+Image Image::darkened(double amount) const
+{
+    if (isNull() || amount <= 0)
+        return *this;
+    QImage result = pixels_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    result.detach();
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(result.rect(), QColor::fromRgbF(0, 0, 0, float(std::min(amount, 1.0))));
+    painter.end();
+    return Image(result, scale_, mode_ == RenderingMode::Template ? RenderingMode::Original : mode_);
+}
+
 QByteArray Image::jpegData(double quality) const
 {
     if (isNull())

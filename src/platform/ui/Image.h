@@ -45,6 +45,9 @@ public:
     Image templateImage() const { return withRenderingMode(RenderingMode::Template); }
     // The picture's shape filled with `color`, keeping its alpha; the result is an original image.
     Image tinted(const QColor& color) const;
+    // Black laid over the picture's opaque parts at `amount` (0..1), as pressed buttons show their
+    // pictures; clear parts stay clear. A template gives an original image (of its black shape).
+    Image darkened(double amount) const;
 
     // Encodings: JPEG at quality 0..1, PNG. Empty for a null image.
     QByteArray jpegData(double quality = 0.9) const;

@@ -101,6 +101,8 @@ Layer::~Layer()
 {
     for (auto& sublayer : sublayers_)
         sublayer->superlayer_ = nullptr;
+    if (mask_)
+        mask_->maskedLayer_ = nullptr;
     // Animations of a layer that goes away end unfinished; their completions run on the next turn.
     for (auto& entry : animations_) {
         auto animation = entry.second;
@@ -166,14 +168,11 @@ QTransform Layer::transformToSuperlayer() const
 
 QTransform Layer::transformToAncestor(const Layer* ancestor) const
 {
+    // Up to the ancestor, or to the root when it is none of this layer's ancestors; the root's
+    // own placement does not count.
     QTransform result;
-    for (const Layer* layer = this; layer && layer != ancestor; layer = layer->superlayer_) {
-        if (!layer->superlayer_ && ancestor)
-            break;  // not an ancestor: mapped to the root
-        if (!layer->superlayer_)
-            break;  // the root's own placement does not count
+    for (const Layer* layer = this; layer != ancestor && layer->superlayer_; layer = layer->superlayer_)
         result = result * layer->transformToSuperlayer();
-    }
     return result;
 }
 
@@ -204,9 +203,14 @@ void Layer::setOpacity(double opacity)
     changeProperty(QLatin1String("opacity"), opacity_, std::clamp(opacity, 0.0, 1.0));
 }
 
+// Hiding, clipping and pictures change at once, also inside animation blocks.
+
 void Layer::setHidden(bool hidden)
 {
-    changeProperty(QLatin1String("hidden"), hidden_, hidden);
+    if (hidden_ == hidden)
+        return;
+    hidden_ = hidden;
+    setNeedsDisplay();
 }
 
 void Layer::setBackgroundColor(const QColor& color)
@@ -231,7 +235,10 @@ void Layer::setBorderColor(const QColor& color)
 
 void Layer::setMasksToBounds(bool masks)
 {
-    changeProperty(QLatin1String("masksToBounds"), masksToBounds_, masks);
+    if (masksToBounds_ == masks)
+        return;
+    masksToBounds_ = masks;
+    setNeedsDisplay();
 }
 
 void Layer::setShadowColor(const QColor& color)
@@ -256,7 +263,10 @@ void Layer::setShadowRadius(double radius)
 
 void Layer::setContents(const Image& image)
 {
-    changeProperty(QLatin1String("contents"), contents_, image);
+    if (contents_ == image)
+        return;
+    contents_ = image;
+    setNeedsDisplay();
 }
 
 void Layer::setContentsGravity(ContentsGravity gravity)
@@ -267,10 +277,35 @@ void Layer::setContentsGravity(ContentsGravity gravity)
     setNeedsDisplay();
 }
 
+void Layer::setMask(std::shared_ptr<Layer> mask)
+{
+    if (mask == mask_ || presentationCopy_)
+        return;
+    // Masking by a layer that holds this one, as superlayer or as masked layer, would make a cycle.
+    for (const Layer* holder = this; mask && holder; holder = holder->superlayer_ ? holder->superlayer_ : holder->maskedLayer_) {
+        if (holder == mask.get()) {
+            qCWarning(lcUi) << "refused to mask a layer by itself or by a layer that holds it";
+            return;
+        }
+    }
+    if (mask) {
+        mask->removeFromSuperlayer();
+        if (mask->maskedLayer_)
+            mask->maskedLayer_->setMask(nullptr);
+    }
+    if (mask_)
+        mask_->maskedLayer_ = nullptr;
+    mask_ = std::move(mask);
+    if (mask_)
+        mask_->maskedLayer_ = this;
+    setNeedsDisplay();
+}
+
 double Layer::effectiveSpeed() const
 {
+    // A mask keeps the time of the layer it masks.
     double speed = 1;
-    for (const Layer* layer = this; layer; layer = layer->superlayer_)
+    for (const Layer* layer = this; layer; layer = layer->superlayer_ ? layer->superlayer_ : layer->maskedLayer_)
         speed *= layer->speed_;
     return speed;
 }
@@ -611,13 +646,17 @@ bool Layer::hasRunningAnimations() const
 
 std::shared_ptr<const Layer> Layer::presentation() const
 {
+    return presentationAt(MainLoop::nowSeconds());
+}
+
+std::shared_ptr<const Layer> Layer::presentationAt(double now) const
+{
     if (animations_.empty() || presentationCopy_) {
         if (auto self = weak_from_this().lock())
             return self;
         return makePresentationCopy();
     }
     auto copy = makePresentationCopy();
-    const double now = MainLoop::nowSeconds();
     for (const auto& [key, animation] : animations_) {
         if (!animation->showsAt(now))
             continue;
@@ -641,9 +680,10 @@ void Layer::setNeedsDisplay() const
 {
     if (presentationCopy_)
         return;
+    // A mask's changes show through the layer it masks.
     const Layer* root = this;
-    while (root->superlayer_)
-        root = root->superlayer_;
+    while (root->superlayer_ || root->maskedLayer_)
+        root = root->superlayer_ ? root->superlayer_ : root->maskedLayer_;
     if (root->view_)
         root->view_->setNeedsDisplay();
 }

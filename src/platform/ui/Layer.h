@@ -99,7 +99,20 @@ public:
     // Cuts the contents and the sublayers to the (rounded) bounds.
     bool masksToBounds() const { return masksToBounds_; }
     void setMasksToBounds(bool masks);
+    // A layer whose alpha cuts this one: what this layer and its sublayers draw (shadow and
+    // border included) shows only as far as the mask is opaque, and not at all outside the
+    // mask's frame. The mask is not a sublayer: it is placed by its own frame in this layer's
+    // coordinates and drawn nowhere else. Setting one takes it out of its superlayer or away from
+    // a layer it masked before; null removes the mask. Presentation copies carry no mask (as
+    // they carry no sublayers): the renderer takes it from the model layer.
+    std::shared_ptr<Layer> mask() const { return mask_; }
+    void setMask(std::shared_ptr<Layer> mask);
+    // The layer this one masks, or null.
+    Layer* maskedLayer() const { return maskedLayer_; }
 
+    // A soft shadow under the layer, shown while the opacity is above 0: the shape of its
+    // background (or of what it draws), moved by the offset and blurred by the radius. Masking to
+    // the bounds cuts it off.
     QColor shadowColor() const { return shadowColor_; }
     void setShadowColor(const QColor& color);
     double shadowOpacity() const { return shadowOpacity_; }
@@ -185,6 +198,8 @@ public:
     // The layer as shown now: a copy of its properties (no sublayers) with every animation
     // applied; the layer itself when nothing animates.
     std::shared_ptr<const Layer> presentation() const;
+    // The same at another time on the clock (seconds), for simulations stepping through time.
+    std::shared_ptr<const Layer> presentationAt(double time) const;
     // The presentation value of one key path.
     QVariant presentationValueForKeyPath(const QString& keyPath) const;
     bool isPresentationCopy() const { return presentationCopy_; }
@@ -256,6 +271,8 @@ private:
     bool presentationCopy_ = false;
     View* view_ = nullptr;        // set by the view it backs
     Layer* superlayer_ = nullptr;  // the superlayer owns this layer
+    std::shared_ptr<Layer> mask_;
+    Layer* maskedLayer_ = nullptr;  // the masked layer owns its mask
     std::vector<std::shared_ptr<Layer>> sublayers_;
     std::vector<std::pair<QString, std::shared_ptr<Animation>>> animations_;
     quint64 nextAnimationNumber_ = 1;

@@ -1,6 +1,8 @@
 #include "platform/ui/Renderer.h"
 
+#include "platform/core/Device.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/LayerShadow.h"
 #include "platform/ui/UiLog.h"
 #include "platform/ui/Window.h"
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace platform::ui {
 
@@ -62,10 +65,104 @@ QRectF placeContents(const QSizeF& size, const QRectF& bounds, ContentsGravity g
 
 void paintBody(QPainter& painter, const Layer& model, const Layer& shown);
 
+// Pictures for faded and masked groups, one per depth of nesting, kept between frames:
+// allocating a screen-sized picture every frame costs more than painting into it. A deque, as
+// pictures further down stay in use (and must not move) while deeper ones are added.
+class GroupBuffers {
+public:
+    QImage& acquire(const QSize& size)
+    {
+        if (depth_ >= buffers_.size())
+            buffers_.emplace_back();
+        QImage& buffer = buffers_[depth_++];
+        if (buffer.width() < size.width() || buffer.height() < size.height())
+            buffer = QImage(size.expandedTo(buffer.size()), QImage::Format_ARGB32_Premultiplied);
+        buffer.setDevicePixelRatio(1);
+        return buffer;
+    }
+    void release() { --depth_; }
+
+private:
+    std::deque<QImage> buffers_;
+    std::size_t depth_ = 0;
+};
+
+GroupBuffers& groupBuffers()
+{
+    static GroupBuffers buffers;
+    return buffers;
+}
+
+// The device pixels a group picture has to cover: the painter's device, cut by its clip.
+QRect groupArea(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    const double ratio = device->devicePixelRatioF();
+    QRect area(0, 0, int(std::ceil(device->width() * ratio)), int(std::ceil(device->height() * ratio)));
+    if (painter.hasClipping())
+        area &= painter.deviceTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
+    return area;
+}
+
+// Clears the top left `area.size()` of `picture` and paints into it as `painter` would paint
+// into `area` of its device.
+template <typename Paint>
+void paintIntoGroup(QImage& picture, const QRect& area, const QPainter& painter, Paint&& paint)
+{
+    const QRect used(QPoint(0, 0), area.size());
+    QPainter groupPainter(&picture);
+    groupPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    groupPainter.fillRect(used, Qt::transparent);
+    groupPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    groupPainter.setClipRect(used);
+    Renderer::setUpPainter(groupPainter);
+    groupPainter.setTransform(painter.deviceTransform() * QTransform::fromTranslate(-area.x(), -area.y()));
+    paint(groupPainter);
+}
+
+// Draws the group picture into `area` of the painter's device at the given opacity.
+void drawGroup(QPainter& painter, const QImage& picture, const QRect& area, double opacity)
+{
+    const double ratio = painter.device()->devicePixelRatioF();
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * opacity);
+    // Drawn in device pixels, one to one.
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(area.topLeft(), picture, QRect(QPoint(0, 0), area.size()));
+    painter.restore();
+}
+
+// The layer's body painted as one picture, its alpha multiplied by the mask's (painted in the
+// same coordinates, so placed by its frame in the layer's), then drawn with the layer's opacity.
+void paintMasked(QPainter& painter, const Layer& model, const Layer& shown, const Layer& mask)
+{
+    const QRect area = groupArea(painter);
+    if (area.isEmpty())
+        return;
+    QImage& body = groupBuffers().acquire(area.size());
+    paintIntoGroup(body, area, painter, [&](QPainter& p) { paintBody(p, model, shown); });
+    QImage& cut = groupBuffers().acquire(area.size());
+    paintIntoGroup(cut, area, painter, [&](QPainter& p) { Renderer::paintLayer(p, mask); });
+    {
+        QPainter bodyPainter(&body);
+        bodyPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        const QRect used(QPoint(0, 0), area.size());
+        bodyPainter.drawImage(used, cut, used);
+    }
+    groupBuffers().release();
+    drawGroup(painter, body, area, shown.opacity());
+    groupBuffers().release();
+}
+
 // Paints the layer's body with its opacity; a faded layer with sublayers is painted into a
 // picture first and that picture faded, so overlapping sublayers do not show through each other.
 void paintWithOpacity(QPainter& painter, const Layer& model, const Layer& shown)
 {
+    if (const auto mask = model.mask()) {
+        paintMasked(painter, model, shown, *mask);
+        return;
+    }
     const double opacity = shown.opacity();
     if (opacity >= 1 || model.sublayers().empty()) {
         painter.save();
@@ -74,27 +171,13 @@ void paintWithOpacity(QPainter& painter, const Layer& model, const Layer& shown)
         painter.restore();
         return;
     }
-    QPaintDevice* device = painter.device();
-    const double ratio = device->devicePixelRatioF();
-    QRect area(0, 0, int(std::ceil(device->width() * ratio)), int(std::ceil(device->height() * ratio)));
-    if (painter.hasClipping())
-        area &= painter.deviceTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
+    const QRect area = groupArea(painter);
     if (area.isEmpty())
         return;
-    QImage group(area.size(), QImage::Format_ARGB32_Premultiplied);
-    group.fill(Qt::transparent);
-    {
-        QPainter groupPainter(&group);
-        Renderer::setUpPainter(groupPainter);
-        groupPainter.setTransform(painter.deviceTransform() * QTransform::fromTranslate(-area.x(), -area.y()));
-        paintBody(groupPainter, model, shown);
-    }
-    group.setDevicePixelRatio(ratio);
-    painter.save();
-    painter.resetTransform();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QPointF(area.topLeft()) / ratio, group);
-    painter.restore();
+    QImage& group = groupBuffers().acquire(area.size());
+    paintIntoGroup(group, area, painter, [&](QPainter& p) { paintBody(p, model, shown); });
+    drawGroup(painter, group, area, opacity);
+    groupBuffers().release();
 }
 
 void paintSublayers(QPainter& painter, const Layer& model)
@@ -115,20 +198,14 @@ void paintSublayers(QPainter& painter, const Layer& model)
         Renderer::paintLayer(painter, *sublayer);
 }
 
-void paintBody(QPainter& painter, const Layer& model, const Layer& shown)
+// Background, contents, own drawing, sublayers and border: everything but the shadow.
+void paintBodyWithoutShadow(QPainter& painter, const Layer& model, const Layer& shown)
 {
     const QRectF bounds = shown.bounds();
     const double radius = shown.cornerRadius();
     const QColor background = shown.backgroundColor();
     const bool hasBackground = background.isValid() && background.alpha() > 0;
 
-    if (shown.shadowOpacity() > 0 && hasBackground && shown.shadowColor().isValid()) {
-        // A plain offset shadow of the background's shape, not blurred.
-        QColor shadow = shown.shadowColor();
-        shadow.setAlphaF(float(shadow.alphaF() * shown.shadowOpacity()));
-        const QRectF moved = bounds.translated(shown.shadowOffset());
-        painter.fillPath(roundedPath(moved, radius), shadow);
-    }
     if (hasBackground) {
         if (radius > 0)
             painter.fillPath(roundedPath(bounds, radius), background);
@@ -161,6 +238,13 @@ void paintBody(QPainter& painter, const Layer& model, const Layer& shown)
         pen.setJoinStyle(Qt::MiterJoin);
         painter.strokePath(roundedPath(inner, std::max(0.0, radius - border / 2)), pen);
     }
+}
+
+void paintBody(QPainter& painter, const Layer& model, const Layer& shown)
+{
+    if (LayerShadow::casts(shown))
+        LayerShadow::paint(painter, model, shown, [&](QPainter& p) { paintBodyWithoutShadow(p, model, shown); });
+    paintBodyWithoutShadow(painter, model, shown);
 }
 
 } // namespace
@@ -209,6 +293,8 @@ QImage Renderer::renderWindow(Window& window, double scale)
 
 QImage Renderer::snapshot(View& view, double scale)
 {
+    if (scale <= 0)
+        scale = Device::current().scale();
     if (Window* window = view.window())
         window->layoutIfNeeded();
     else

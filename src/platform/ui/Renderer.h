@@ -13,7 +13,8 @@ class Window;
 
 // Paints layer trees with QPainter as they are shown at this moment on the main loop's clock
 // (presentation values): transforms (perspective ones included), opacity (a layer with
-// sublayers fades as one picture), clipping to rounded bounds, corner radii, borders, simple
+// sublayers fades as one picture), masks (the layer painted as one picture and cut by the mask's
+// alpha), clipping to rounded bounds, corner radii, borders, blurred
 // shadows, contents pictures, and what each kind of layer draws itself (views' content, text,
 // images, gradients, shapes, particles, video frames). Drawing is deterministic: the same tree
 // at the same time gives the same pixels.
@@ -27,8 +28,9 @@ public:
     // The whole window: laid out first, painted over black, `scale` pixels per point.
     static QImage renderWindow(Window& window, double scale);
     // A picture of a view and its subviews in the view's own coordinates, at `scale` pixels per
-    // point, on a clear background (the view's placement and transform are left out).
-    static QImage snapshot(View& view, double scale);
+    // point (0: the current device's screen scale), on a clear background (the view's placement
+    // and transform are left out).
+    static QImage snapshot(View& view, double scale = 0);
     // Writes a snapshot as PNG; false (with a warning) when the file cannot be written.
     static bool writePng(const QImage& image, const QString& path);
 

@@ -320,8 +320,11 @@ void View::removeFromSuperview()
     Window* windowBefore = window();
     if (windowBefore) {
         auto responder = windowBefore->firstResponder();
-        if (responder && responder->isDescendantOf(this))
-            windowBefore->setFirstResponder(nullptr);
+        if (responder && responder->isDescendantOf(this)) {
+            responder->resignFirstResponder();
+            if (windowBefore->firstResponder() == responder)
+                windowBefore->setFirstResponder(nullptr);
+        }
         windowBefore->setNeedsDisplay();
     }
     // Keeps this view alive until the end of this call, even when the superview held the only
@@ -489,6 +492,11 @@ bool View::becomeFirstResponder()
     auto self = weak_from_this().lock();
     if (!self)
         return false;
+    const auto previous = win->firstResponder();
+    if (previous == self)
+        return true;
+    if (previous && !previous->resignFirstResponder())
+        return false;
     win->setFirstResponder(self);
     return true;
 }
@@ -498,6 +506,20 @@ bool View::resignFirstResponder()
     if (isFirstResponder())
         window()->setFirstResponder(nullptr);
     return true;
+}
+
+bool View::endEditing(bool force)
+{
+    Q_UNUSED(force);
+    Window* win = window();
+    if (!win)
+        return true;
+    const auto responder = win->firstResponder();
+    if (!responder || !responder->isDescendantOf(this))
+        return true;
+    responder->resignFirstResponder();
+    const auto left = win->firstResponder();
+    return !left || !left->isDescendantOf(this);
 }
 
 } // namespace platform::ui

@@ -202,10 +202,15 @@ public:
 
     // The first responder receives keyboard input; only views that take input can be it, and
     // only while they are in a window.
+    // Becoming it asks the one before to resign first; a view taken out of the window resigns.
     virtual bool canBecomeFirstResponder() const { return false; }
     virtual bool isFirstResponder();
     virtual bool becomeFirstResponder();
     virtual bool resignFirstResponder();
+    // Ends editing in this view's tree: the first responder, when it is this view or inside it,
+    // resigns (a text field's keyboard goes down). True when none is left in the tree. `force`
+    // is there for callers that insist; nothing here refuses to resign.
+    bool endEditing(bool force = true);
 
     // Animation blocks: the changes made in `changes` to any view's (or layer's) frame, bounds,
     // centre, transform, alpha, background colour, and layer properties, move from what is shown

@@ -1,8 +1,10 @@
 #include "platform/ui/WindowHost.h"
 
 #include "platform/ui/Renderer.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TouchInjector.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
@@ -45,6 +47,20 @@ protected:
             input_.move(mouseFinger, event->position());
             input_.up(mouseFinger);
         }
+    }
+
+    // Keys type into the text field that has the keyboard.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        auto field = std::dynamic_pointer_cast<TextField>(window_->firstResponder());
+        if (!field)
+            return;
+        if (event->key() == Qt::Key_Backspace)
+            field->deleteBackward();
+        else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            field->pressReturn();
+        else if (!event->text().isEmpty() && event->text().at(0).isPrint())
+            field->insertText(event->text());
     }
 
     // Touch-screen points are fingers of their own.

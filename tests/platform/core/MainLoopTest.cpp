@@ -116,3 +116,14 @@ TEST(MainLoop, WallClockTimerFiresThroughTheEventLoop)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_TRUE(fired);
 }
+
+TEST(MainLoop, TimerIsNoLongerValidOnceTheTestLoopDropsItsEntry)
+{
+    std::shared_ptr<Timer> timer;
+    {
+        TestLoop loop;
+        timer = Timer::scheduled(1, true, [](Timer&) { });
+        EXPECT_TRUE(timer->isValid());
+    }
+    EXPECT_FALSE(timer->isValid());
+}

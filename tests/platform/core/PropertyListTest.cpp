@@ -114,7 +114,7 @@ TEST(PropertyList, WritesTheStandardXmlForm)
     ASSERT_TRUE(written);
     const QByteArray expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<!DOCTYPE plist>\n"
         "<plist version=\"1.0\">\n"
         "\t<dict>\n"
         "\t\t<key>d</key>\n"

@@ -23,3 +23,17 @@ TEST(Accessibility, VoiceOverStatusIsPostedOnlyWhenItChanges)
 
     EXPECT_EQ(posted, (QList<bool>{true, false, true, false}));
 }
+
+TEST(Accessibility, PostsAreRecordedInOrder)
+{
+    using platform::ui::AccessibilityEvent;
+    using platform::ui::AccessibilityPost;
+    Accessibility::clearRecordedPosts();
+    Accessibility::post(AccessibilityEvent::ScreenChanged);
+    Accessibility::post(AccessibilityEvent::Announcement, "Gratulerer med dagen!");
+    EXPECT_EQ(Accessibility::recordedPosts(),
+              (std::vector<AccessibilityPost>{{AccessibilityEvent::ScreenChanged, ""},
+                                              {AccessibilityEvent::Announcement, "Gratulerer med dagen!"}}));
+    Accessibility::clearRecordedPosts();
+    EXPECT_TRUE(Accessibility::recordedPosts().empty());
+}

@@ -25,7 +25,7 @@ public:
         width = LayoutConstraint::make("barWidth", 20);
         addConstraint(width);
     }
-    void layoutSubviews() override { bar->setFrame(QRectF(0, 0, width->valueFor(bounds().width() * 0), 10)); }
+    void layoutSubviews() override { bar->setFrame(QRectF(0, 0, width->constant(), 10)); }
 
     std::shared_ptr<View> bar;
     std::shared_ptr<LayoutConstraint> width;
@@ -118,6 +118,17 @@ TEST_F(AnimationTest, AnInterruptedAnimationCompletesUnfinishedAndTheNextStartsW
     EXPECT_NEAR(view->layer()->presentation()->position().x(), 30, 1e-5);
     loop.advance(0.5);
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
+}
+
+TEST_F(AnimationTest, HidingInsideABlockIsImmediate)
+{
+    auto view = std::make_shared<View>(QRectF(0, 0, 10, 10));
+    View::animate(1.0, [&] {
+        view->setHidden(true);
+        view->setClipsToBounds(true);
+    });
+    EXPECT_FALSE(view->layer()->hasAnimations());
+    EXPECT_TRUE(view->layer()->presentation()->isHidden());
 }
 
 TEST_F(AnimationTest, ADelayShowsTheOldValueUntilItStarts)

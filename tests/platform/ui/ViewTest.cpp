@@ -190,7 +190,7 @@ TEST(ViewLayout, AutoresizingSubviewsFollowTheirSuperview)
 
 TEST(ViewAppearance, TintIsInheritedUntilAViewSetsItsOwn)
 {
-    View parent, child;
+    View parent;
     auto childPtr = std::make_shared<View>();
     parent.addSubview(childPtr);
     EXPECT_EQ(childPtr->tintColor(), QColor(0, 122, 255));

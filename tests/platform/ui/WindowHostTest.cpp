@@ -3,8 +3,15 @@
 #include "TestLoop.h"
 
 #include "platform/core/Device.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/WindowHost.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <QTemporaryDir>
 #include <QWindow>
 
 using namespace platform::ui;
@@ -30,7 +37,7 @@ TEST(WindowHost, ShowsTheWindowAtTheDeviceSize)
     EXPECT_FALSE(host.isVisible());
 }
 
-TEST(WindowHost, PaintsBackgroundsSkipsHiddenViewsAndShowsTheTitle)
+TEST(WindowHost, PaintsTheTreeSkipsHiddenViewsAndWritesAPng)
 {
     auto window = std::make_shared<Window>(QSizeF(400, 300));
     WindowHost host(window);
@@ -50,16 +57,69 @@ TEST(WindowHost, PaintsBackgroundsSkipsHiddenViewsAndShowsTheTitle)
     EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(55, 15), QColor(200, 30, 30)) << "hidden views are not painted";
 
-    auto pixelsUnlikeBackground = [](const QImage& img) {
-        int count = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                count += img.pixelColor(x, y) != QColor(200, 30, 30);
-        return count;
-    };
-    const int withoutTitle = pixelsUnlikeBackground(host.snapshot());
-    screen->setTitle("Velg bruker");
-    EXPECT_GT(pixelsUnlikeBackground(host.snapshot()), withoutTitle) << "the title is drawn";
+    const QImage sharp = host.snapshot(2.0);
+    EXPECT_EQ(sharp.size(), QSize(800, 600));
+    EXPECT_EQ(sharp.pixelColor(30, 30), QColor(Qt::blue));
 
-    EXPECT_EQ(host.snapshot(2.0).size(), QSize(800, 600));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("window.png");
+    ASSERT_TRUE(host.saveSnapshot(path));
+    EXPECT_EQ(QImage(path).pixelColor(15, 15), QColor(Qt::blue));
+    EXPECT_FALSE(host.saveSnapshot(folder.filePath("missing/folder/window.png")));
+}
+
+TEST(WindowHost, RepaintsWhileSomethingAnimates)
+{
+    TestLoop loop;
+    auto window = std::make_shared<Window>(QSizeF(100, 100));
+    int requests = 0;
+    window->setDisplayHandler([&] { ++requests; });
+    auto view = std::make_shared<View>(QRectF(0, 0, 10, 10));
+    window->addSubview(view);
+    View::animate(0.5, [&] { view->setAlpha(0); });
+    requests = 0;
+    loop.advance(0.25);
+    EXPECT_GE(requests, 10) << "about 60 frames a second";
+    loop.advance(0.5);
+    requests = 0;
+    loop.advance(0.5);
+    EXPECT_EQ(requests, 0) << "no frames once nothing moves";
+}
+
+TEST(WindowHost, TheMouseIsAFingerAndKeysTypeIntoTheFocusedField)
+{
+    TestLoop loop;
+    auto window = std::make_shared<Window>(QSizeF(300, 200));
+    WindowHost host(window);
+    auto button = std::make_shared<Button>(QRectF(10, 10, 100, 40));
+    int taps = 0;
+    button->addTarget(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    window->addSubview(button);
+    auto field = std::make_shared<TextField>(QRectF(10, 100, 200, 40));
+    window->addSubview(field);
+
+    auto mouse = [&](QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, at, at, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(host.qtWindow(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(50, 30));
+    EXPECT_TRUE(button->isHighlighted());
+    mouse(QEvent::MouseButtonRelease, QPointF(50, 30));
+    EXPECT_EQ(taps, 1);
+
+    mouse(QEvent::MouseButtonPress, QPointF(50, 120));
+    mouse(QEvent::MouseButtonRelease, QPointF(50, 120));
+    ASSERT_TRUE(field->isFirstResponder());
+    auto key = [&](int code, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(host.qtWindow(), &event);
+    };
+    key(Qt::Key_O, "O");
+    key(Qt::Key_L, "l");
+    key(Qt::Key_A, "a");
+    key(Qt::Key_Backspace, "");
+    EXPECT_EQ(field->text(), "Ol");
+    key(Qt::Key_Return, "\r");
+    EXPECT_FALSE(field->isFirstResponder());
 }

@@ -5,15 +5,20 @@
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/LoopbackAddress.h"
 #include "catalogue/QuitOnSignal.h"
+#include "catalogue/hls/StreamFolder.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application (offscreen unless told otherwise) so the image service has fonts for
+    // the titles it draws on its pictures.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("pobbo-catalogue-server");
 
     QCommandLineParser parser;
@@ -29,8 +34,13 @@ int main(int argc, char** argv)
     parser.addOption(portOption);
     parser.addOption(hostOption);
     parser.addOption(apiKeyOption);
+    const QCommandLineOption streamsOption("streams", "Folder of the generated HLS test streams (scripts/make-test-streams).",
+                                           "DIR");
     parser.addOption(foreignOption);
+    parser.addOption(streamsOption);
     parser.process(app);
+    if (parser.isSet(streamsOption))
+        catalogue::hls::setStreamsFolder(parser.value(streamsOption));
 
     bool portIsNumber = false;
     const uint port = parser.value(portOption).toUInt(&portIsNumber);

@@ -3,6 +3,9 @@
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/routes/CatalogueApiRoutes.h"
 #include "catalogue/routes/HlsRoutes.h"
+#include "catalogue/routes/ImageRoutes.h"
+#include "catalogue/routes/MeasurementRoutes.h"
+#include "catalogue/routes/ReportingRoutes.h"
 #include "catalogue/routes/MediaElementRoutes.h"
 
 namespace catalogue {
@@ -15,6 +18,9 @@ void installStandardRoutes(CatalogueServer& server)
     addCatalogueApiRoutes(server);
     addMediaElementRoutes(server);
     addHlsRoutes(server);
+    addImageRoutes(server);
+    addMeasurementRoutes(server);
+    addReportingRoutes(server);
 }
 
 }  // namespace catalogue

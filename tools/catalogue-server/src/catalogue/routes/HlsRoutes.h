@@ -4,10 +4,13 @@ namespace catalogue {
 
 class CatalogueServer;
 
-// The stream addresses the media elements point at: GET "/hls/<mediaId>/<part>/master.m3u8"
-// answers a small master playlist (an audio-only variant and two video variants) for every
-// part of a known media id, 404 otherwise. The variant playlists and segments are not served
-// yet: they answer 404.
+// The streams the media elements point at, for every part of a known media id (404 otherwise):
+//   GET /hls/<mediaId>/<part>/master.m3u8               the master playlist (hls/MasterPlaylist.h)
+//   GET /hls/<mediaId>/<part>/<variant>/index.m3u8      a variant's media playlist
+//   GET /hls/<mediaId>/<part>/<variant>/seg<N>.ts       its segments
+// Variants and segments come from the generated test streams (hls/StreamFolder.h), chosen by
+// hls/StreamChoice.h; the live channel's playlist slides with the server's clock
+// (hls/LiveChannel.h). Without a streams folder, only the master playlists are served.
 void addHlsRoutes(CatalogueServer& server);
 
 }  // namespace catalogue

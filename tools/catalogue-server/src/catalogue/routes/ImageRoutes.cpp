@@ -73,15 +73,29 @@ void drawTitle(QPainter& painter, const QString& title, int width, int height)
     painter.drawText(area, flags, title);
 }
 
-std::optional<QByteArray> jpegData(const QImage& image)
+std::optional<QByteArray> encodeJpeg(const QImage& image, const QString& description)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(ImageRoutes::jpegQuality);
+    writer.setText(QStringLiteral("Description"), description);
     if (!writer.write(image))
         return std::nullopt;
+    return data;
+}
+
+// The JPEG with a comment naming the picture. A picture never comes out shorter than
+// minimumPictureBytes: the app takes shorter answers for error pages, so a tiny picture's
+// comment is padded up to that size (with dots: the writer drops trailing spaces).
+std::optional<QByteArray> jpegData(const QImage& image, const QString& imageId, const QString& title)
+{
+    const QString description = QStringLiteral("%1 (%2)").arg(title, imageId);
+    std::optional<QByteArray> data = encodeJpeg(image, description);
+    if (data && data->size() < ImageRoutes::minimumPictureBytes)
+        data = encodeJpeg(image, description + QLatin1Char(' ')
+                                     + QString(ImageRoutes::minimumPictureBytes - data->size(), QLatin1Char('.')));
     return data;
 }
 
@@ -109,7 +123,7 @@ std::optional<Answer> ImageRoutes::answer(const LoggedRequest& request)
             return Answer::json(QJsonObject{{"error", QStringLiteral("Unknown image id")}}, 404);
     }
 
-    const std::optional<QByteArray> jpeg = jpegData(picture(imageId, title, width));
+    const std::optional<QByteArray> jpeg = jpegData(picture(imageId, title, width), imageId, title);
     if (!jpeg)
         return Answer::json(QJsonObject{{"error", QStringLiteral("The picture could not be encoded")}}, 500);
     return Answer{200, "image/jpeg", *jpeg, {}};

@@ -16,7 +16,7 @@ class CatalogueServer;
 // The image-scaling service: GET "/images?glimmerId=<id>&width=<w>" answers a JPEG <w> pixels
 // wide in 16:9, drawn from the id: a background in a colour of the id's own, a few shapes placed
 // by the id, and the picture's title across it. The same id and width always give the same
-// picture.
+// picture, and every picture is at least minimumPictureBytes long.
 //   - glimmerId missing or empty, width missing, not a whole number, below 1 or above 4096: 400
 //   - an id the title lookup calls unknown: 404
 // The title is written only where the process can draw text (a Qt GUI application, with fonts);
@@ -28,6 +28,8 @@ public:
 
     static constexpr int maximumWidth = 4096;
     static constexpr int jpegQuality = 85;
+    // The least an answer holds: the app takes anything shorter for an error page.
+    static constexpr int minimumPictureBytes = 1024;
 
     // Without a lookup every id is known and drawn with the id as its title.
     explicit ImageRoutes(TitleLookup titleForId = {});

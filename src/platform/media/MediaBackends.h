@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace platform::media {
+
+class AssetLoader;
+class PlaybackBackend;
+class Player;
+
+// Chooses what plays the streams: by default the Qt Multimedia backend (QMediaPlayer on
+// GStreamer) with assets described from their HLS playlists over HTTP; tests install the
+// scripted backend (ScriptedMedia::install). The choice applies to players and asset loads
+// made afterwards. Main thread.
+class MediaBackends {
+public:
+    using PlaybackFactory = std::function<std::unique_ptr<PlaybackBackend>(Player& player)>;
+    using AssetLoaderFactory = std::function<std::unique_ptr<AssetLoader>()>;
+
+    static void use(PlaybackFactory playback, AssetLoaderFactory assetLoader);
+    // Back to the Qt backend.
+    static void useDefault();
+    static bool isDefault();
+
+    static std::unique_ptr<PlaybackBackend> makePlaybackBackend(Player& player);
+    static std::unique_ptr<AssetLoader> makeAssetLoader();
+};
+
+} // namespace platform::media

@@ -1,0 +1,326 @@
+#include "platform/media/QtPlaybackBackend.h"
+
+#include "platform/media/VideoOutput.h"
+
+#include <QAudioOutput>
+#include <QMediaMetaData>
+#include <QVideoSink>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::media {
+
+QtPlaybackBackend::QtPlaybackBackend(Player& player)
+    : PlaybackBackend(player),
+      media_(new QMediaPlayer()),
+      audio_(new QAudioOutput()),
+      sink_(new QVideoSink()),
+      connections_(std::make_unique<QObject>()),
+      output_(VideoOutput::make())
+{
+    media_->setAudioOutput(audio_);
+    media_->setVideoOutput(sink_);
+    QObject* context = connections_.get();
+    QObject::connect(media_, &QMediaPlayer::mediaStatusChanged, context,
+                     [this](QMediaPlayer::MediaStatus status) { mediaStatusChanged(status); });
+    QObject::connect(media_, &QMediaPlayer::errorOccurred, context,
+                     [this](QMediaPlayer::Error error, const QString& text) { errorOccurred(error, text); });
+    QObject::connect(media_, &QMediaPlayer::positionChanged, context, [this](qint64) {
+        const auto hold = holdPlayer();
+        updateRanges();
+    });
+    QObject::connect(media_, &QMediaPlayer::durationChanged, context, [this](qint64) {
+        const auto hold = holdPlayer();
+        updateRanges();
+    });
+    QObject::connect(media_, &QMediaPlayer::bufferProgressChanged, context, [this](float progress) {
+        const auto hold = holdPlayer();
+        const std::weak_ptr<char> alive = alive_;
+        if (ready_)
+            reportBufferFull(progress >= 1.0f);
+        if (!alive.expired())
+            updateRanges();
+    });
+    // Frames may arrive on a rendering thread; the output takes them from any thread.
+    QObject::connect(
+        sink_, &QVideoSink::videoFrameChanged, context,
+        [output = output_](const QVideoFrame& frame) { output->present(frame); }, Qt::DirectConnection);
+}
+
+QtPlaybackBackend::~QtPlaybackBackend()
+{
+    connections_.reset();
+    seekSettle_.cancel();
+    media_->stop();
+    // Later: this may run inside one of the media player's own signals.
+    media_->deleteLater();
+    audio_->deleteLater();
+    sink_->deleteLater();
+}
+
+void QtPlaybackBackend::setItem(PlayerItem* item)
+{
+    item_ = item;
+    ready_ = false;
+    failed_ = false;
+    atEnd_ = false;
+    buffered_ = false;
+    rangeStart_ = rangeEnd_ = 0;
+    seekId_ = 0;
+    seekSettle_.cancel();
+    prerolls_.clear();
+    output_->clear();
+    if (!item || !item->asset()) {
+        source_.clear();
+        media_->stop();
+        media_->setSource(QUrl());
+        return;
+    }
+    source_ = item->asset()->url();
+    if (!media_->isAvailable()) {
+        failed_ = true;
+        reportItemStatus(PlayerItem::Status::Failed,
+                         mediaError(PlaybackFailed, source_, QStringLiteral("Qt Multimedia has no backend here")));
+        return;
+    }
+    media_->setSource(source_);
+    applyRate();
+}
+
+void QtPlaybackBackend::setRate(double rate)
+{
+    rate_ = rate;
+    applyRate();
+}
+
+void QtPlaybackBackend::applyRate()
+{
+    if (!item_ || failed_)
+        return;
+    if (rate_ > 0) {
+        media_->setPlaybackRate(rate_);
+        atEnd_ = false;
+        media_->play();
+    } else if (!atEnd_) {
+        // Paused rather than stopped: the first picture shows and seeks show where they land.
+        media_->pause();
+    }
+}
+
+Time QtPlaybackBackend::currentTime() const
+{
+    if (!item_)
+        return Time::invalid();
+    return Time::seconds(media_->position() / 1000.0);
+}
+
+Time QtPlaybackBackend::itemDuration() const
+{
+    const Time assetDuration = item_ && item_->asset() ? item_->asset()->duration() : Time::invalid();
+    if (assetDuration.isIndefinite())
+        return assetDuration;
+    if (media_->duration() > 0)
+        return Time::seconds(media_->duration() / 1000.0);
+    return assetDuration;
+}
+
+void QtPlaybackBackend::becomeReady()
+{
+    if (ready_ || failed_ || !item_)
+        return;
+    ready_ = true;
+    readySeconds_ = MainLoop::nowSeconds();
+    const std::weak_ptr<char> alive = alive_;
+    QList<MediaOption> subtitles;
+    for (const QMediaMetaData& track : media_->subtitleTracks()) {
+        subtitles.append({track.stringValue(QMediaMetaData::Title),
+                          track.stringValue(QMediaMetaData::Language)});
+    }
+    if (!subtitles.isEmpty())
+        reportLegibleOptions(subtitles);
+    // Duration and ranges first, so that observers of the status find them.
+    updateRanges();
+    if (!alive.expired())
+        reportItemStatus(PlayerItem::Status::ReadyToPlay);
+}
+
+void QtPlaybackBackend::updateRanges()
+{
+    if (!ready_ || !item_)
+        return;
+    const std::weak_ptr<char> alive = alive_;
+    const Time duration = itemDuration();
+    const double position = media_->position() / 1000.0;
+    // A play head outside the range jumped there (the live edge found, a seek of the demuxer's
+    // own): the buffer starts again where it is.
+    if (position < rangeStart_ || position > rangeEnd_ + 1)
+        rangeStart_ = rangeEnd_ = position;
+    // Live pipelines report no buffer progress at all; buffered media counts as a full buffer.
+    const double fill = media_->mediaStatus() == QMediaPlayer::BufferedMedia ? 1.0 : media_->bufferProgress();
+    double end = std::max(rangeEnd_, position + fill * bufferAheadSeconds);
+    if (duration.isNumeric())
+        end = std::min(end, duration.toSeconds());
+    rangeEnd_ = std::round(end * 10) / 10;
+    if (duration.isNumeric()) {
+        reportDuration(duration);
+        if (alive.expired())
+            return;
+        reportSeekableTimeRanges({{0, duration.toSeconds()}});
+    } else if (item_->asset() && item_->asset()->liveWindow().isNumeric()) {
+        const double slid = std::max(0.0, MainLoop::nowSeconds() - readySeconds_);
+        reportSeekableTimeRanges({{std::floor(slid), item_->asset()->liveWindow().toSeconds()}});
+    }
+    if (alive.expired())
+        return;
+    // Nothing counts as loaded before the media first buffered: until then the play head may
+    // not even know where a live stream starts.
+    if (!buffered_)
+        return;
+    reportLoadedTimeRanges(rangeEnd_ > rangeStart_ ? TimeRanges{{rangeStart_, rangeEnd_ - rangeStart_}} : TimeRanges{});
+}
+
+void QtPlaybackBackend::mediaStatusChanged(QMediaPlayer::MediaStatus status)
+{
+    const auto hold = holdPlayer();
+    const std::weak_ptr<char> alive = alive_;
+    switch (status) {
+    case QMediaPlayer::LoadedMedia:
+        becomeReady();
+        break;
+    case QMediaPlayer::BufferingMedia:
+        becomeReady();
+        if (alive.expired())
+            return;
+        reportLikelyToKeepUp(false);
+        if (!alive.expired())
+            reportBufferEmpty(false);
+        break;
+    case QMediaPlayer::StalledMedia:
+        reportLikelyToKeepUp(false);
+        if (!alive.expired())
+            reportBufferEmpty(true);
+        if (!alive.expired() && rate_ > 0)
+            reportStalled();
+        break;
+    case QMediaPlayer::BufferedMedia:
+        becomeReady();
+        if (alive.expired())
+            return;
+        buffered_ = true;
+        reportBufferEmpty(false);
+        if (!alive.expired())
+            reportLikelyToKeepUp(true);
+        if (!alive.expired())
+            updateRanges();
+        if (!alive.expired() && seekId_)
+            finishSeek(true);
+        break;
+    case QMediaPlayer::EndOfMedia:
+        becomeReady();
+        if (alive.expired() || atEnd_)
+            return;
+        atEnd_ = true;
+        buffered_ = true;
+        rangeEnd_ = std::max(rangeEnd_, media_->position() / 1000.0);
+        if (seekId_)
+            finishSeek(true);
+        if (!alive.expired())
+            reportPlayedToEnd();
+        break;
+    case QMediaPlayer::InvalidMedia:
+        errorOccurred(QMediaPlayer::ResourceError, media_->errorString());
+        break;
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::LoadingMedia:
+        break;
+    }
+}
+
+void QtPlaybackBackend::errorOccurred(QMediaPlayer::Error error, const QString& text)
+{
+    if (error == QMediaPlayer::NoError || !item_)
+        return;
+    const auto hold = holdPlayer();
+    const QString description = text.isEmpty() ? QStringLiteral("Playback failed") : text;
+    if (!ready_ && !failed_) {
+        failed_ = true;
+        reportItemStatus(PlayerItem::Status::Failed, mediaError(PlaybackFailed, source_, description));
+    } else if (ready_ && !failed_) {
+        failed_ = true;
+        reportFailedToPlayToEnd(mediaError(StreamInterrupted, source_, description));
+    } else {
+        reportErrorLogEntry(mediaError(ready_ ? StreamInterrupted : PlaybackFailed, source_, description));
+    }
+}
+
+void QtPlaybackBackend::seek(std::uint64_t id, Time target, Time, Time)
+{
+    const double seconds = std::max(0.0, target.toSeconds());
+    seekId_ = id;
+    rangeStart_ = rangeEnd_ = seconds;
+    media_->setPosition(qint64(std::llround(seconds * 1000)));
+    if (atEnd_) {
+        // The media player stopped at the end; pausing again shows the new position.
+        atEnd_ = false;
+        applyRate();
+    }
+    const std::weak_ptr<char> alive = alive_;
+    seekSettle_.cancel();
+    seekSettle_ = DelayedCall::after(seekSettleSeconds, [this, alive, id] {
+        const auto hold = holdPlayer();
+        if (!alive.expired() && seekId_ == id)
+            finishSeek(true);
+    });
+}
+
+void QtPlaybackBackend::finishSeek(bool finished)
+{
+    const std::uint64_t id = std::exchange(seekId_, 0);
+    seekSettle_.cancel();
+    reportSeekFinished(id, finished);
+}
+
+void QtPlaybackBackend::cancelSeek()
+{
+    seekId_ = 0;
+    seekSettle_.cancel();
+}
+
+void QtPlaybackBackend::preroll(std::uint64_t id, double)
+{
+    prerolls_.push_back(id);
+    const std::weak_ptr<char> alive = alive_;
+    MainLoop::post([this, alive, id] {
+        if (alive.expired())
+            return;
+        const auto hold = holdPlayer();
+        const auto found = std::find(prerolls_.begin(), prerolls_.end(), id);
+        if (found == prerolls_.end())
+            return;
+        prerolls_.erase(found);
+        reportPrerollFinished(id, ready_);
+    });
+}
+
+void QtPlaybackBackend::cancelPrerolls()
+{
+    prerolls_.clear();
+}
+
+void QtPlaybackBackend::setVolume(float volume)
+{
+    audio_->setVolume(volume);
+}
+
+void QtPlaybackBackend::setMuted(bool muted)
+{
+    audio_->setMuted(muted);
+}
+
+void QtPlaybackBackend::selectLegibleOption(int index)
+{
+    media_->setActiveSubtitleTrack(index);
+}
+
+} // namespace platform::media

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/core/MainLoop.h"
+#include "platform/media/PlaybackBackend.h"
+
+#include <QMediaPlayer>
+
+#include <memory>
+#include <vector>
+
+class QAudioOutput;
+class QObject;
+class QVideoSink;
+
+namespace platform::media {
+
+// Plays through QMediaPlayer (GStreamer) into a QVideoSink whose frames go to the player's
+// VideoOutput. QMediaPlayer knows less than our items report, so some of it is derived:
+// - status: ready once the media is loaded; failed on the first error before that;
+// - likely to keep up: the media is buffered; buffer empty: playback stalled; buffer full: the
+//   buffer progress is 100 %;
+// - loaded range: none before the media first buffered; then from where playback last started (the start, a seek's target, the live edge)
+//   to the furthest play head plus the buffer progress (full while buffered) times
+//   bufferAheadSeconds (GStreamer does not say what it holds);
+// - seekable range: the whole programme on demand; live, the playlist's window, moving on with
+//   the clock from the moment the stream became ready;
+// - a seek is done when the media is buffered again after it, or at the latest after
+//   seekSettleSeconds; a preroll is done at once on a ready item (a paused QMediaPlayer has
+//   prerolled already).
+class QtPlaybackBackend : public PlaybackBackend {
+public:
+    static constexpr double bufferAheadSeconds = 10;
+    static constexpr double seekSettleSeconds = 1.5;
+
+    explicit QtPlaybackBackend(Player& player);
+    ~QtPlaybackBackend() override;
+
+    QString name() const override { return QStringLiteral("qt"); }
+    void setItem(PlayerItem* item) override;
+    void setRate(double rate) override;
+    Time currentTime() const override;
+    void seek(std::uint64_t id, Time target, Time toleranceBefore, Time toleranceAfter) override;
+    void cancelSeek() override;
+    void preroll(std::uint64_t id, double rate) override;
+    void cancelPrerolls() override;
+    void setVolume(float volume) override;
+    void setMuted(bool muted) override;
+    void selectLegibleOption(int index) override;
+    std::shared_ptr<VideoOutput> videoOutput() const override { return output_; }
+
+private:
+    // Keeps a shared player (and so this backend) alive while a signal is handled: observers
+    // told from here may drop it.
+    std::shared_ptr<Player> holdPlayer() const { return player().weak_from_this().lock(); }
+    void mediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void errorOccurred(QMediaPlayer::Error error, const QString& text);
+    void becomeReady();
+    void updateRanges();
+    void applyRate();
+    void finishSeek(bool finished);
+    Time itemDuration() const;
+
+    QMediaPlayer* media_;
+    QAudioOutput* audio_;
+    QVideoSink* sink_;
+    std::unique_ptr<QObject> connections_;
+    std::shared_ptr<VideoOutput> output_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+
+    PlayerItem* item_ = nullptr;
+    QUrl source_;
+    double rate_ = 0;
+    bool ready_ = false;
+    bool failed_ = false;
+    bool atEnd_ = false;
+    bool buffered_ = false;
+    double readySeconds_ = 0;  // on the main loop's clock
+    double rangeStart_ = 0;
+    double rangeEnd_ = 0;
+    std::uint64_t seekId_ = 0;
+    DelayedCall seekSettle_;
+    std::vector<std::uint64_t> prerolls_;
+};
+
+} // namespace platform::media

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/CollectionViewLayout.h"
+#include "platform/ui/View.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace platform::ui {
+
+// A view a collection view shows for an element and reuses: made once from a registered
+// prototype, then handed out again (after prepareForReuse) for other items as they scroll in.
+class CollectionReusableView : public View {
+public:
+    CollectionReusableView();
+    explicit CollectionReusableView(const QRectF& frame);
+
+    // The id it was registered and dequeued under.
+    QString reuseIdentifier() const { return reuseIdentifier_; }
+
+    // About to be handed out again for another element: clear what belonged to the last one.
+    virtual void prepareForReuse() { }
+    // Takes its place: frame, transform, alpha, hidden, z-index.
+    virtual void applyLayoutAttributes(const CollectionViewLayoutAttributes& attributes);
+
+private:
+    friend class CollectionView;
+    QString reuseIdentifier_;
+};
+
+// The view of one item. Its content goes into contentView(), which fills it; selected and
+// highlighted follow the collection view's selection and the touch on it.
+class CollectionViewCell : public CollectionReusableView {
+public:
+    CollectionViewCell();
+    explicit CollectionViewCell(const QRectF& frame);
+
+    const std::shared_ptr<View>& contentView() const { return contentView_; }
+
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected) { selected_ = selected; }
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+
+private:
+    void setUp();
+
+    std::shared_ptr<View> contentView_;
+    bool selected_ = false;
+    bool highlighted_ = false;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,163 @@
+#include "platform/ui/Slider.h"
+
+#include "platform/ui/ImageView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+constexpr double defaultThumb = 28;
+constexpr double trackHeight = 2;
+} // namespace
+
+Slider::Slider()
+{
+    setAccessibilityElement(true);
+}
+
+Slider::Slider(const QRectF& frame)
+    : Slider()
+{
+    setFrame(frame);
+}
+
+void Slider::setValue(double value, bool animated)
+{
+    Q_UNUSED(animated);
+    const double clamped = std::clamp(value, minimum_, std::max(minimum_, maximum_));
+    if (value_ == clamped)
+        return;
+    value_ = clamped;
+    setAccessibilityValue(QStringLiteral("%1 %").arg(qRound(100 * (value_ - minimum_) / std::max(1e-9, maximum_ - minimum_))));
+    setNeedsDisplay();
+}
+
+void Slider::setMinimumValue(double minimum)
+{
+    minimum_ = minimum;
+    maximum_ = std::max(maximum_, minimum_);
+    setValue(value_);
+}
+
+void Slider::setMaximumValue(double maximum)
+{
+    maximum_ = maximum;
+    minimum_ = std::min(minimum_, maximum_);
+    setValue(value_);
+}
+
+void Slider::setThumbImage(const Image& image, ControlState state)
+{
+    (state == ControlState::Highlighted ? thumbHighlighted_ : thumbNormal_) = image;
+    setNeedsDisplay();
+}
+
+Image Slider::thumbImage(ControlState state) const
+{
+    if (state == ControlState::Highlighted && !thumbHighlighted_.isNull())
+        return thumbHighlighted_;
+    return thumbNormal_;
+}
+
+QSizeF Slider::thumbSize() const
+{
+    const Image thumb = thumbImage(isHighlighted() ? ControlState::Highlighted : ControlState::Normal);
+    return thumb.isNull() ? QSizeF(defaultThumb, defaultThumb) : thumb.size();
+}
+
+QRectF Slider::trackRect() const
+{
+    const QRectF area = bounds();
+    const double height = minimumTrackImage_.isNull() ? trackHeight : minimumTrackImage_.size().height();
+    return QRectF(area.left(), area.center().y() - height / 2, area.width(), height);
+}
+
+QRectF Slider::thumbRect() const
+{
+    const QSizeF size = thumbSize();
+    const QRectF track = trackRect();
+    const double span = std::max(0.0, track.width() - size.width());
+    const double fraction = maximum_ > minimum_ ? (value_ - minimum_) / (maximum_ - minimum_) : 0.0;
+    return QRectF(track.left() + span * fraction, bounds().center().y() - size.height() / 2, size.width(), size.height());
+}
+
+double Slider::valueAt(double x) const
+{
+    const QSizeF size = thumbSize();
+    const QRectF track = trackRect();
+    const double span = std::max(1e-9, track.width() - size.width());
+    const double fraction = std::clamp((x - track.left() - size.width() / 2) / span, 0.0, 1.0);
+    return minimum_ + fraction * (maximum_ - minimum_);
+}
+
+bool Slider::beginTracking(const Touch& touch)
+{
+    const QPointF point = touch.locationInView(this);
+    const QRectF thumb = thumbRect().adjusted(-10, -10, 10, 10);
+    moved_ = false;
+    if (thumb.contains(point)) {
+        grabOffset_ = point.x() - thumbRect().center().x();
+        return true;
+    }
+    // A touch on the track moves the thumb there.
+    grabOffset_ = 0;
+    setValue(valueAt(point.x()));
+    moved_ = true;
+    if (continuous_)
+        sendActions(ControlEvent::ValueChanged);
+    return true;
+}
+
+bool Slider::continueTracking(const Touch& touch)
+{
+    const double before = value_;
+    setValue(valueAt(touch.locationInView(this).x() - grabOffset_));
+    if (value_ != before) {
+        moved_ = true;
+        if (continuous_)
+            sendActions(ControlEvent::ValueChanged);
+    }
+    return true;
+}
+
+void Slider::endTracking(const Touch& touch)
+{
+    Q_UNUSED(touch);
+    if (moved_ && !continuous_)
+        sendActions(ControlEvent::ValueChanged);
+    moved_ = false;
+}
+
+void Slider::draw(QPainter& painter, const QRectF& rect)
+{
+    Q_UNUSED(rect);
+    const QRectF track = trackRect();
+    const QRectF thumb = thumbRect();
+    const double split = thumb.center().x();
+    const QRectF left(track.left(), track.top(), split - track.left(), track.height());
+    const QRectF right(split, track.top(), track.right() - split, track.height());
+    if (!minimumTrackImage_.isNull())
+        drawImage(painter, minimumTrackImage_, left, ContentMode::ScaleToFill, tintColor());
+    else
+        painter.fillRect(left, minimumTint_.isValid() ? minimumTint_ : tintColor());
+    if (!maximumTrackImage_.isNull())
+        drawImage(painter, maximumTrackImage_, right, ContentMode::ScaleToFill, tintColor());
+    else
+        painter.fillRect(right, maximumTint_);
+
+    const Image image = thumbImage(isHighlighted() ? ControlState::Highlighted : ControlState::Normal);
+    if (!image.isNull()) {
+        drawImage(painter, image, thumb, ContentMode::Center, tintColor());
+        return;
+    }
+    QPainterPath disc;
+    disc.addEllipse(thumb.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.fillPath(disc.translated(0, 1), QColor(0, 0, 0, 40));
+    painter.fillPath(disc, thumbTint_);
+}
+
+} // namespace platform::ui

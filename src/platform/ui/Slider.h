@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+
+namespace platform::ui {
+
+// A value between a minimum and a maximum, chosen by dragging a thumb along a track. The track
+// left of the thumb is drawn in the minimum track tint (or image), the rest in the maximum one.
+// Dragging sends ValueChanged as the value moves (or only at the end when not continuous).
+class Slider : public Control {
+public:
+    Slider();
+    explicit Slider(const QRectF& frame);
+
+    double value() const { return value_; }
+    // Clamped to the range; sends nothing.
+    void setValue(double value, bool animated = false);
+    double minimumValue() const { return minimum_; }
+    void setMinimumValue(double minimum);
+    double maximumValue() const { return maximum_; }
+    void setMaximumValue(double maximum);
+    bool isContinuous() const { return continuous_; }
+    void setContinuous(bool continuous) { continuous_ = continuous; }
+
+    void setThumbImage(const Image& image, ControlState state = ControlState::Normal);
+    Image thumbImage(ControlState state = ControlState::Normal) const;
+    void setMinimumTrackImage(const Image& image) { minimumTrackImage_ = image; setNeedsDisplay(); }
+    void setMaximumTrackImage(const Image& image) { maximumTrackImage_ = image; setNeedsDisplay(); }
+    QColor minimumTrackTintColor() const { return minimumTint_; }
+    void setMinimumTrackTintColor(const QColor& color) { minimumTint_ = color; setNeedsDisplay(); }
+    QColor maximumTrackTintColor() const { return maximumTint_; }
+    void setMaximumTrackTintColor(const QColor& color) { maximumTint_ = color; setNeedsDisplay(); }
+    QColor thumbTintColor() const { return thumbTint_; }
+    void setThumbTintColor(const QColor& color) { thumbTint_ = color; setNeedsDisplay(); }
+
+    // Where the thumb is drawn for the current value, in the slider's coordinates.
+    QRectF thumbRect() const;
+    QRectF trackRect() const;
+
+    void draw(QPainter& painter, const QRectF& rect) override;
+
+protected:
+    bool beginTracking(const Touch& touch) override;
+    bool continueTracking(const Touch& touch) override;
+    void endTracking(const Touch& touch) override;
+
+private:
+    QSizeF thumbSize() const;
+    double valueAt(double x) const;
+
+    double value_ = 0;
+    double minimum_ = 0;
+    double maximum_ = 1;
+    bool continuous_ = true;
+    Image thumbNormal_;
+    Image thumbHighlighted_;
+    Image minimumTrackImage_;
+    Image maximumTrackImage_;
+    QColor minimumTint_;
+    QColor maximumTint_ {183, 183, 183};
+    QColor thumbTint_ {Qt::white};
+    double grabOffset_ = 0;  // where on the thumb the finger took it
+    bool moved_ = false;
+};
+
+} // namespace platform::ui

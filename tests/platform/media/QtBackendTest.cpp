@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "TestStreams.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/media/MediaBackends.h"
+#include "platform/media/Player.h"
+#include "platform/media/VideoOutput.h"
+
+#include <QElapsedTimer>
+#include <QMediaPlayer>
+
+using namespace platform;
+using namespace platform::media;
+
+namespace {
+
+// The app's backend (QMediaPlayer on GStreamer, offscreen) against the loopback server's streams.
+class QtBackendTest : public StreamServerTest {
+protected:
+    void SetUp() override
+    {
+        StreamServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(MediaBackends::isDefault());
+        if (!QMediaPlayer().isAvailable())
+            GTEST_SKIP() << "Qt Multimedia has no working backend on this machine (is GStreamer installed?)";
+    }
+    void TearDown() override
+    {
+        NotificationCenter::defaultCenter().removeObserver(this);
+        StreamServerTest::TearDown();
+    }
+
+    std::shared_ptr<Asset> load(const QString& path, Asset::LoadStatus* status, Error* error = nullptr)
+    {
+        auto asset = Asset::make(url(path));
+        bool done = false;
+        asset->loadDuration([&](Asset::LoadStatus s, const Error& e) {
+            done = true;
+            *status = s;
+            if (error)
+                *error = e;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }, 5)) << "the asset load did not end";
+        return asset;
+    }
+
+    // A stream that exists but does not play means the machine lacks a GStreamer piece; that is
+    // reported as a skip, anything else as a failure.
+    bool cannotPlayHere(const PlayerItem& item)
+    {
+        if (item.status() != PlayerItem::Status::Failed)
+            return false;
+        const QString reason = item.error().description().toLower();
+        return reason.contains("plugin") || reason.contains("decoder") || reason.contains("codec") ||
+               reason.contains("not available");
+    }
+
+    static void pauseFor(double seconds)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        waitFor([&] { return timer.elapsed() >= seconds * 1000; }, seconds + 1);
+    }
+};
+
+TEST_F(QtBackendTest, AProgrammeLoadsPlaysSeeksPausesAndReachesItsEnd)
+{
+    Asset::LoadStatus loadStatus{};
+    const auto asset = load("/hls/demo-birthday-song/0/master.m3u8", &loadStatus);
+    ASSERT_EQ(loadStatus, Asset::LoadStatus::Loaded);
+    EXPECT_NEAR(asset->duration().toSeconds(), 30, 0.1);
+    EXPECT_TRUE(asset->isPlayable());
+
+    auto item = std::make_shared<PlayerItem>(asset);
+    auto player = std::make_shared<Player>(item);
+    player->setMuted(true);
+    QList<int> statuses;
+    item->addObserver(this, "status", nullptr, [&](const KeyValueChange& c) { statuses << c.newValue.toInt(); });
+    int ticks = 0;
+    player->addPeriodicTimeObserver(0.5, [&](Time) { ++ticks; });
+    int ends = 0;
+    NotificationCenter::defaultCenter().addObserver(this, playerItemDidPlayToEndNotification,
+                                                    static_cast<const PlayerItem*>(item.get()),
+                                                    [&](const Notification&) { ++ends; });
+
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
+    if (cannotPlayHere(*item))
+        GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
+    ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay) << item->error().description().toStdString();
+    EXPECT_EQ(statuses, QList<int>{1});
+
+    ASSERT_TRUE(waitFor([&] { return player->currentTime().toSeconds() > 1.0; }, 10)) << "the play head did not move";
+    EXPECT_NEAR(item->duration().toSeconds(), 30, 0.5);
+    ASSERT_EQ(item->seekableTimeRanges().size(), 1);
+    EXPECT_NEAR(item->seekableTimeRanges().first().duration, 30, 0.5);
+    ASSERT_FALSE(item->loadedTimeRanges().isEmpty());
+    EXPECT_GE(item->loadedTimeRanges().first().end(), player->currentTime().toSeconds() - 0.5);
+    EXPECT_GT(ticks, 1);
+    ASSERT_TRUE(waitFor([&] { return player->videoOutput()->frameCount() > 0; }, 5));
+    const QSize frame = player->videoOutput()->latestImage().size();
+    EXPECT_TRUE(frame == QSize(320, 180) || frame == QSize(480, 270)) << frame.width() << "x" << frame.height();
+
+    bool seekEnded = false;
+    bool seekFinished = false;
+    player->seekToTime(Time::seconds(20), Time::seconds(5), Time::seconds(5), [&](bool finished) {
+        seekEnded = true;
+        seekFinished = finished;
+    });
+    ASSERT_TRUE(waitFor([&] { return seekEnded; }, 5));
+    EXPECT_TRUE(seekFinished);
+    EXPECT_NEAR(player->currentTime().toSeconds(), 20, 2);
+
+    player->pause();
+    pauseFor(0.3);
+    const double pausedAt = player->currentTime().toSeconds();
+    pauseFor(0.7);
+    EXPECT_NEAR(player->currentTime().toSeconds(), pausedAt, 0.15) << "time moved while paused";
+
+    player->seekToTime(Time::seconds(27));
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return ends > 0; }, 10)) << "the end was not reported";
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(player->rate(), 0);
+    EXPECT_GT(player->currentTime().toSeconds(), 29);
+
+    // After the end it plays again from a seek to the start.
+    player->seekToTime(Time::zero());
+    player->play();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const double time = player->currentTime().toSeconds();
+            return time > 0.5 && time < 5;
+        },
+        5))
+        << "at " << player->currentTime().toSeconds();
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(QtBackendTest, AMissingStreamFailsWithinSeconds)
+{
+    const QString missing = "/hls/NONE00000000/0/master.m3u8";
+    Asset::LoadStatus status{};
+    Error error;
+    load(missing, &status, &error);
+    EXPECT_EQ(status, Asset::LoadStatus::Failed);
+    EXPECT_EQ(error.statusCode(), 404);
+
+    // Played without loading first, the item itself fails.
+    auto item = std::make_shared<PlayerItem>(Asset::make(url(missing)));
+    auto player = std::make_shared<Player>(item);
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return item->status() == PlayerItem::Status::Failed; }, 5));
+    EXPECT_EQ(item->error().domain, mediaErrorDomain);
+}
+
+TEST_F(QtBackendTest, TheLiveChannelStartsAtTheLiveEdgeOfItsWindow)
+{
+    Asset::LoadStatus status{};
+    const auto asset = load("/hls/zulpobbo/0/master.m3u8", &status);
+    ASSERT_EQ(status, Asset::LoadStatus::Loaded);
+    EXPECT_TRUE(asset->duration().isIndefinite());
+    EXPECT_EQ(asset->liveWindow(), Time::seconds(10800));
+
+    auto item = std::make_shared<PlayerItem>(asset);
+    auto player = std::make_shared<Player>(item);
+    player->setMuted(true);
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
+    if (cannotPlayHere(*item))
+        GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
+    ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay) << item->error().description().toStdString();
+    ASSERT_TRUE(waitFor([&] { return player->currentTime().toSeconds() > 10700; }, 10))
+        << "at " << player->currentTime().toSeconds();
+    EXPECT_TRUE(item->duration().isIndefinite());
+    ASSERT_EQ(item->seekableTimeRanges().size(), 1);
+    EXPECT_EQ(item->seekableTimeRanges().first().duration, 10800);
+    // Only what was fetched at the live edge is loaded.
+    const auto loadedAtPlayHead = [&] {
+        const TimeRanges loaded = item->loadedTimeRanges();
+        return !loaded.isEmpty() && loaded.first().contains(player->currentTime().toSeconds());
+    };
+    ASSERT_TRUE(waitFor(loadedAtPlayHead, 5));
+    EXPECT_GT(item->loadedTimeRanges().first().start, 10700);
+}
+
+} // namespace

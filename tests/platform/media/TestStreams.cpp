@@ -1,0 +1,36 @@
+#include "TestStreams.h"
+
+#include "catalogue/hls/StreamFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString testStreamsFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("POBBO_TEST_STREAMS_DIR");
+    const QString folder = !fromEnvironment.isEmpty()
+                               ? fromEnvironment
+                               : QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../test-streams");
+    // The generator leaves this mark once the folder is complete.
+    if (!QFileInfo::exists(folder + "/.complete-v1"))
+        return {};
+    return QDir(folder).canonicalPath();
+}
+
+void StreamServerTest::SetUp()
+{
+    CatalogueServerTest::SetUp();
+    streams = testStreamsFolder();
+    if (streams.isEmpty()) {
+        GTEST_SKIP() << "The HLS test streams are missing: run scripts/make-test-streams <build dir>/test-streams "
+                        "or set POBBO_TEST_STREAMS_DIR";
+    }
+    catalogue::hls::setStreamsFolder(streams);
+}
+
+void StreamServerTest::TearDown()
+{
+    catalogue::hls::setStreamsFolder(streams);
+    CatalogueServerTest::TearDown();
+}

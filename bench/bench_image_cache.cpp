@@ -10,12 +10,10 @@
 #include "platform/core/Files.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -134,17 +132,3 @@ void BM_WidthFit(benchmark::State& state)
 BENCHMARK(BM_WidthFit);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // Image decoders are plug-ins, found through the application object.
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dataRoot;
-    Files::setDataRoot(dataRoot.path());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -105,5 +105,3 @@ void BM_WriteImageIndexFile(benchmark::State& state)
 BENCHMARK(BM_WriteImageIndexFile)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

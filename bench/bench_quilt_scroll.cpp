@@ -10,7 +10,6 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/QuiltLayout.h"
 
-#include <QGuiApplication>
 
 #include <chrono>
 #include <memory>
@@ -163,15 +162,3 @@ void BM_QuiltLayoutOf500Tiles(benchmark::State& state)
 BENCHMARK(BM_QuiltLayoutOf500Tiles)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,6 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 
 using namespace platform::ui;
@@ -122,15 +121,3 @@ void BM_RenderPadScreenFaded(benchmark::State& state)
 BENCHMARK(BM_RenderPadScreenFaded)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

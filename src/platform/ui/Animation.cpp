@@ -38,7 +38,16 @@ void Animation::start(double now, double speed)
     added_ = true;
     ended_ = false;
     speed_ = speed;
-    beginAt_ = speed > 0 ? now + delay_ / speed : now;
+    baseTime_ = now;
+    // Held at speed 0, it holds at its start rather than in its delay.
+    baseLocal_ = speed > 0 ? -delay_ : 0;
+}
+
+void Animation::changeSpeed(double now, double speed)
+{
+    baseLocal_ = localTimeAt(now);
+    baseTime_ = now;
+    speed_ = speed;
 }
 
 void Animation::stop(bool finished)
@@ -61,14 +70,14 @@ bool Animation::isRunning() const
 
 double Animation::localTimeAt(double now) const
 {
-    return (now - beginAt_) * speed_;
+    return baseLocal_ + (now - baseTime_) * speed_;
 }
 
 double Animation::endTime() const
 {
     if (speed_ <= 0)
         return std::numeric_limits<double>::infinity();
-    return beginAt_ + activeDuration() / speed_;
+    return baseTime_ + (activeDuration() - baseLocal_) / speed_;
 }
 
 bool Animation::showsAt(double now) const

@@ -89,6 +89,8 @@ protected:
 private:
     friend class Layer;
     void start(double now, double speed);
+    // Goes on at `speed` from `now`, from the point it has reached.
+    void changeSpeed(double now, double speed);
     void stop(bool finished);
 
     QString keyPath_;
@@ -104,7 +106,10 @@ private:
 
     bool added_ = false;
     bool ended_ = false;
-    double beginAt_ = 0;  // clock time the active period begins
+    // Local time (seconds into the active period, negative during the delay) is
+    // baseLocal_ + (now - baseTime_) * speed_: a change of speed starts a new base.
+    double baseTime_ = 0;
+    double baseLocal_ = 0;
     double speed_ = 1;
     DelayedCall endCall_;
 };

@@ -119,6 +119,12 @@ bool Button::highlightFallsBack(const std::map<int, T>& values) const
     return shownState() == ControlState::Highlighted && values.find(int(ControlState::Highlighted)) == values.end();
 }
 
+template <typename T>
+bool Button::disabledFallsBack(const std::map<int, T>& values) const
+{
+    return shownState() == ControlState::Disabled && values.find(int(ControlState::Disabled)) == values.end();
+}
+
 void Button::setAdjustsImageWhenHighlighted(bool adjusts)
 {
     adjustsImage_ = adjusts;
@@ -128,6 +134,12 @@ void Button::setAdjustsImageWhenHighlighted(bool adjusts)
 void Button::setAdjustsTitleWhenHighlighted(bool adjusts)
 {
     adjustsTitle_ = adjusts;
+    refresh();
+}
+
+void Button::setAdjustsImageWhenDisabled(bool adjusts)
+{
+    adjustsImageWhenDisabled_ = adjusts;
     refresh();
 }
 
@@ -176,11 +188,15 @@ void Button::refresh()
         color = QColor::fromRgbF(float(color.redF() * keep), float(color.greenF() * keep), float(color.blueF() * keep),
                                  color.alphaF());
     }
+    if (disabledFallsBack(titleColors_) && color.isValid())
+        color.setAlphaF(float(color.alphaF() * (1 - disabledFading)));
     titleLabel_->setTextColor(color);
     imageView_->setImage(currentImage());
     imageView_->setDarkening(adjustsImage_ && highlightFallsBack(images_) ? highlightDarkening : 0);
+    imageView_->setFading(adjustsImageWhenDisabled_ && disabledFallsBack(images_) ? disabledFading : 0);
     backgroundView_->setImage(currentBackgroundImage());
     backgroundView_->setDarkening(adjustsImage_ && highlightFallsBack(backgroundImages_) ? highlightDarkening : 0);
+    backgroundView_->setFading(adjustsImageWhenDisabled_ && disabledFallsBack(backgroundImages_) ? disabledFading : 0);
     showTouchGlow(showsTouch_ && shownState() == ControlState::Highlighted);
     // The title speaks for the button unless a label was set on purpose.
     if (accessibilityLabel().isEmpty() || accessibilityLabel() == mirroredTitle_)

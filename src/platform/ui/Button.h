@@ -23,6 +23,12 @@ namespace platform::ui {
 // default: a plain button keeps its title as it is). With showsTouchWhenHighlighted a soft white
 // glow lights up its centre while pressed.
 //
+// A disabled button without a look of its own for the disabled state looks disabled: its image
+// and background image are drawn faded (adjustsImageWhenDisabled, on by default) and its title
+// colour loses the same share of its opacity. Setting a disabled picture or title colour shows
+// that instead, as it is; a button that should not change at all sets its normal colour for the
+// disabled state too.
+//
 // Its subviews, bottom to top: backgroundImageView(), imageView(), titleLabel(); views put
 // between them (a pressed overlay under the icon) stay where they are put.
 class Button : public Control {
@@ -56,6 +62,10 @@ public:
     void setAdjustsImageWhenHighlighted(bool adjusts);
     bool adjustsTitleWhenHighlighted() const { return adjustsTitle_; }
     void setAdjustsTitleWhenHighlighted(bool adjusts);
+    bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
+    void setAdjustsImageWhenDisabled(bool adjusts);
+    // The share of opacity that disabled pictures (and titles) lose.
+    static constexpr double disabledFading = 0.6;
     bool showsTouchWhenHighlighted() const { return showsTouch_; }
     void setShowsTouchWhenHighlighted(bool shows);
     // The share of black laid over pictures (and titles) that darken while pressed.
@@ -80,6 +90,9 @@ private:
     // Whether the shown state is the highlighted one and `values` has nothing of its own for it.
     template <typename T>
     bool highlightFallsBack(const std::map<int, T>& values) const;
+    // The same for the disabled state.
+    template <typename T>
+    bool disabledFallsBack(const std::map<int, T>& values) const;
     void refresh();
     void showTouchGlow(bool shown);
 
@@ -96,6 +109,7 @@ private:
     QString mirroredTitle_;
     bool adjustsImage_ = true;
     bool adjustsTitle_ = false;
+    bool adjustsImageWhenDisabled_ = true;
     bool showsTouch_ = false;
     std::shared_ptr<Layer> touchGlow_;
 };

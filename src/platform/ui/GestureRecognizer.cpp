@@ -44,6 +44,21 @@ QPointF GestureRecognizer::locationInView(const View* view) const
     return sum / double(touches_.size());
 }
 
+std::optional<QPointF> GestureRecognizer::windowCentroidWithout(const TouchList& left) const
+{
+    QPointF sum;
+    int count = 0;
+    for (const auto& touch : touches_) {
+        if (std::find(left.begin(), left.end(), touch) != left.end())
+            continue;
+        sum += touch->windowLocation();
+        ++count;
+    }
+    if (count == 0)
+        return std::nullopt;
+    return sum / count;
+}
+
 QPointF GestureRecognizer::locationOfTouch(int index, const View* view) const
 {
     if (index < 0 || index >= int(touches_.size()))

@@ -93,6 +93,11 @@ protected:
     // Clears the subclass's own state when the recogniser goes back to Possible.
     virtual void reset() { }
 
+    // The centre of the touches in window coordinates; and of those not among `left` (none when
+    // no others remain).
+    QPointF windowCentroid() const { return locationInView(nullptr); }
+    std::optional<QPointF> windowCentroidWithout(const TouchList& left) const;
+
     // Moves the state on (and runs the actions where due); the subclass calls it.
     void setState(GestureState state);
 

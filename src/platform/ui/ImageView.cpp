@@ -91,6 +91,15 @@ void ImageView::setDarkening(double amount)
     setNeedsDisplay();
 }
 
+void ImageView::setFading(double amount)
+{
+    amount = std::clamp(amount, 0.0, 1.0);
+    if (fading_ == amount)
+        return;
+    fading_ = amount;
+    setNeedsDisplay();
+}
+
 Image ImageView::displayedImage() const
 {
     const Image& source = highlighted_ && !highlightedImage_.isNull() ? highlightedImage_ : image_;
@@ -119,7 +128,10 @@ void ImageView::draw(QPainter& painter, const QRectF& rect)
     const Image shown = displayedImage();
     if (shown.isNull())
         return;
+    const double opacity = painter.opacity();
+    painter.setOpacity(opacity * (1 - fading_));
     drawImageCached(painter, shown.pixels(), placeContent(contentMode(), shown.size(), rect), scaledCache_, scaledKey_);
+    painter.setOpacity(opacity);
 }
 
 void ImageView::tintColorDidChange()

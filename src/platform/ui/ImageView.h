@@ -26,6 +26,10 @@ public:
     // pictures this way while pressed.
     double darkening() const { return darkening_; }
     void setDarkening(double amount);
+    // The share of the picture's opacity taken away (0..1, 0 by default): buttons fade their
+    // pictures this way while disabled.
+    double fading() const { return fading_; }
+    void setFading(double amount);
 
     // The picture as drawn: tinted when it is a template, then darkened.
     Image displayedImage() const;
@@ -41,6 +45,7 @@ private:
     Image highlightedImage_;
     bool highlighted_ = false;
     double darkening_ = 0;
+    double fading_ = 0;
     // The tinted or darkened picture, kept until the picture, the colour or the darkening changes.
     mutable Image tintedCache_;
     mutable qint64 tintedKey_ = 0;

@@ -30,13 +30,12 @@ QRectF Keyboard::frameFor(const QSizeF& windowSize)
 
 void Keyboard::show(const QSizeF& windowSize)
 {
-    if (shown)
-        return;
-    shown = true;
     const QRectF frame = frameFor(windowSize);
-    const QRectF below = frame.translated(0, frame.height());
-    post(willShowNotification(), below, frame);
-    post(didShowNotification(), below, frame);
+    // Already up (another field took over): the same notifications, from where it already is.
+    const QRectF from = shown ? frame : frame.translated(0, frame.height());
+    shown = true;
+    post(willShowNotification(), from, frame);
+    post(didShowNotification(), from, frame);
 }
 
 void Keyboard::hide(const QSizeF& windowSize)

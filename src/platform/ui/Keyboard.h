@@ -10,6 +10,9 @@ namespace platform::ui {
 // another keeps it up. Each move posts two notifications on the default centre (no sender) with
 // the user info "frame" (QRectF, in window coordinates, where the keyboard ends up), "frameBegin"
 // (where it starts: just below the window when coming up) and "duration" (seconds of its slide).
+// A field taking over from another posts will-show and did-show again, with "frameBegin" equal to
+// "frame" (nothing moves), so screens that size themselves on will-show stay right; no hide
+// notifications come in between.
 class Keyboard {
 public:
     static QString willShowNotification() { return QStringLiteral("platform.keyboardWillShow"); }

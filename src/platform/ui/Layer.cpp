@@ -301,6 +301,18 @@ void Layer::setMask(std::shared_ptr<Layer> mask)
     setNeedsDisplay();
 }
 
+void Layer::setSpeed(double speed)
+{
+    speed = speed >= 0 ? speed : 0;
+    if (speed == speed_)
+        return;
+    speed_ = speed;
+    if (presentationCopy_)
+        return;
+    retimeAnimations(MainLoop::nowSeconds());
+    setNeedsDisplay();
+}
+
 double Layer::effectiveSpeed() const
 {
     // A mask keeps the time of the layer it masks.
@@ -577,17 +589,40 @@ void Layer::addAnimation(const std::shared_ptr<Animation>& animation, const QStr
     const double now = MainLoop::nowSeconds();
     running->start(now, effectiveSpeed());
     animations_.emplace_back(key, running);
-    const double end = running->endTime();
-    if (std::isfinite(end)) {
-        std::weak_ptr<Layer> weak = weak_from_this();
-        const Animation* raw = running.get();
-        running->endCall_ = DelayedCall::after(std::max(0.0, end - now), [weak, key, raw] {
-            if (auto layer = weak.lock())
-                layer->animationReachedEnd(key, raw);
-        });
-    }
+    scheduleEnd(key, running, now);
     Animator::shared().layerIsAnimating(weak_from_this());
     setNeedsDisplay();
+}
+
+void Layer::scheduleEnd(const QString& key, const std::shared_ptr<Animation>& running, double now)
+{
+    running->endCall_.cancel();
+    const double end = running->endTime();
+    if (!std::isfinite(end))
+        return;
+    std::weak_ptr<Layer> weak = weak_from_this();
+    const Animation* raw = running.get();
+    running->endCall_ = DelayedCall::after(std::max(0.0, end - now), [weak, key, raw] {
+        if (auto layer = weak.lock())
+            layer->animationReachedEnd(key, raw);
+    });
+}
+
+void Layer::retimeAnimations(double now)
+{
+    if (!animations_.empty()) {
+        const double speed = effectiveSpeed();
+        for (const auto& [key, running] : animations_) {
+            if (running->ended_)
+                continue;
+            running->changeSpeed(now, speed);
+            scheduleEnd(key, running, now);
+        }
+    }
+    for (const auto& sublayer : sublayers_)
+        sublayer->retimeAnimations(now);
+    if (mask_)
+        mask_->retimeAnimations(now);
 }
 
 void Layer::animationReachedEnd(const QString& key, const Animation* animation)

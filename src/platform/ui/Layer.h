@@ -140,11 +140,13 @@ public:
     void setMinificationFilter(MinificationFilter filter) { minificationFilter_ = filter; }
 
     // How fast time runs for this layer and its sublayers relative to the superlayer (2: twice as
-    // fast). Taken into account when an animation is added: its delay and duration shrink by the
-    // speeds of the layer and its ancestors at that moment. Speed 0 holds new animations at their
-    // start.
+    // fast): an animation's delay and duration shrink by the speeds of the layer and its
+    // ancestors. A change of speed re-times the animations running in the layer and below from
+    // that moment on: they go on from where they are, faster or slower. Speed 0 holds them where
+    // they are (and new animations at their start). Moving a layer under another superlayer keeps
+    // the timing its animations had.
     double speed() const { return speed_; }
-    void setSpeed(double speed) { speed_ = speed >= 0 ? speed : 0; }
+    void setSpeed(double speed);
     double effectiveSpeed() const;
 
     // Custom drawing for a standalone layer, called with the painter in the layer's coordinates
@@ -241,6 +243,10 @@ private:
     static bool animationIsCapturing();
     void recordAnimatedChange(const QString& key, const QVariant& before);
     void animationReachedEnd(const QString& key, const Animation* animation);
+    // Calls animationReachedEnd when `running`, added under `key`, reaches its end (if it does).
+    void scheduleEnd(const QString& key, const std::shared_ptr<Animation>& running, double now);
+    // The layer's and its sublayers' (and masks') animations go on at their new effective speed.
+    void retimeAnimations(double now);
     void detachSublayer(Layer* layer);
 
     QRectF bounds_;

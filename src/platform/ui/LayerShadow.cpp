@@ -39,17 +39,6 @@ QCache<ShadowKey, QImage>& shadowCache()
 
 int blurs = 0;
 
-QPainterPath roundedRect(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    const double r = std::min({radius, rect.width() / 2, rect.height() / 2});
-    if (r > 0)
-        path.addRoundedRect(rect, r, r);
-    else
-        path.addRect(rect);
-    return path;
-}
-
 // The area the shadow's shape covers, in the layer's coordinates: its bounds, or with no
 // background its bounds and its sublayers (which may stick out).
 QRectF shapeArea(const Layer& model, const Layer& shown, bool fromBackground)
@@ -133,7 +122,7 @@ void LayerShadow::paint(QPainter& painter, const Layer& model, const Layer& show
         picture = *cached;
     } else {
         if (fromBackground)
-            drawShape(shape, [&](QPainter& p) { p.fillPath(roundedRect(shown.bounds(), shown.cornerRadius()), color); });
+            drawShape(shape, [&](QPainter& p) { p.fillPath(Renderer::roundedRectPath(shown.bounds(), shown.cornerRadius()), color); });
         picture = blurred(shape, sigma);
         ++blurs;
         shadowCache().insert(key, new QImage(picture), std::max<qsizetype>(1, picture.sizeInBytes()));

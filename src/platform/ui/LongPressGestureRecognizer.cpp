@@ -1,22 +1,19 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 
-#include <QLineF>
-
 namespace platform::ui {
 
 void LongPressGestureRecognizer::touchesBegan(const TouchList& touches)
 {
-    for (const auto& touch : touches)
-        starts_.emplace_back(touch.get(), touch->windowLocation());
+    noteStarts(touches);
     fingersDown_ += int(touches.size());
     if (state() != GestureState::Possible)
         return;
     pressTimer_.cancel();
-    if (fingersDown_ > touchesRequired_) {
+    if (fingersDown_ > numberOfTouchesRequired()) {
         setState(GestureState::Failed);
         return;
     }
-    if (fingersDown_ < touchesRequired_)
+    if (fingersDown_ < numberOfTouchesRequired())
         return;
     std::weak_ptr<GestureRecognizer> weak = weak_from_this();
     pressTimer_ = DelayedCall::after(minimumDuration_, [weak] {
@@ -31,14 +28,9 @@ void LongPressGestureRecognizer::touchesMoved(const TouchList& touches)
         setState(GestureState::Changed);
         return;
     }
-    for (const auto& touch : touches) {
-        for (const auto& [start, location] : starts_) {
-            if (start == touch.get() && QLineF(location, touch->windowLocation()).length() > allowableMovement_) {
-                pressTimer_.cancel();
-                setState(GestureState::Failed);
-                return;
-            }
-        }
+    if (movedBeyond(touches, allowableMovement_)) {
+        pressTimer_.cancel();
+        setState(GestureState::Failed);
     }
 }
 
@@ -59,7 +51,7 @@ void LongPressGestureRecognizer::reset()
 {
     pressTimer_.cancel();
     fingersDown_ = 0;
-    starts_.clear();
+    forgetStarts();
 }
 
 } // namespace platform::ui

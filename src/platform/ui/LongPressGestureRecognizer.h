@@ -1,20 +1,18 @@
 #pragma once
 
 #include "platform/core/MainLoop.h"
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/FixedTouchCountGestureRecognizer.h"
 
 namespace platform::ui {
 
 // Begins once the required fingers have been held down, without moving far, for the minimum
 // duration; then changes as they move and ends when they lift. Continuous.
-class LongPressGestureRecognizer : public GestureRecognizer {
+class LongPressGestureRecognizer : public FixedTouchCountGestureRecognizer {
 public:
-    using GestureRecognizer::GestureRecognizer;
+    using FixedTouchCountGestureRecognizer::FixedTouchCountGestureRecognizer;
 
     double minimumPressDuration() const { return minimumDuration_; }
     void setMinimumPressDuration(double seconds) { minimumDuration_ = std::max(0.0, seconds); }
-    int numberOfTouchesRequired() const { return touchesRequired_; }
-    void setNumberOfTouchesRequired(int touches) { touchesRequired_ = std::max(1, touches); }
     double allowableMovement() const { return allowableMovement_; }
     void setAllowableMovement(double points) { allowableMovement_ = points; }
 
@@ -26,10 +24,8 @@ protected:
 
 private:
     double minimumDuration_ = 0.5;
-    int touchesRequired_ = 1;
     double allowableMovement_ = 10;
     int fingersDown_ = 0;
-    std::vector<std::pair<const Touch*, QPointF>> starts_;
     DelayedCall pressTimer_;
 };
 

@@ -18,7 +18,7 @@ QPointF PanGestureRecognizer::translationInView(const View* view) const
 {
     if (!hasOrigin_)
         return {};
-    return toViewAxes(centroid() - origin_ + offset_, view);
+    return toViewAxes(windowCentroid() - origin_ + offset_, view);
 }
 
 void PanGestureRecognizer::setTranslation(const QPointF& translation, const View* view)
@@ -28,7 +28,7 @@ void PanGestureRecognizer::setTranslation(const QPointF& translation, const View
     if (view)
         windowVector = view->convertPointToView(translation, nullptr) - view->convertPointToView(QPointF(0, 0), nullptr);
     offset_ = windowVector;
-    origin_ = centroid();
+    origin_ = windowCentroid();
     hasOrigin_ = true;
 }
 
@@ -47,7 +47,7 @@ QPointF PanGestureRecognizer::velocityInView(const View* view) const
 void PanGestureRecognizer::sample()
 {
     const double now = MainLoop::nowSeconds();
-    samples_.emplace_back(now, centroid());
+    samples_.emplace_back(now, windowCentroid());
     while (samples_.size() > 2 && now - samples_.front().first > 0.1)
         samples_.pop_front();
 }
@@ -61,23 +61,12 @@ void PanGestureRecognizer::touchesBegan(const TouchList& touches)
         return;
     }
     if (!hasOrigin_) {
-        origin_ = centroid();
+        origin_ = windowCentroid();
         hasOrigin_ = true;
     } else {
         // The centre jumps with the new finger: keep the translation where it was.
-        QPointF sum;
-        int others = 0;
-        for (const auto& touch : trackedTouches()) {
-            bool isNew = false;
-            for (const auto& added : touches)
-                isNew = isNew || added == touch;
-            if (!isNew) {
-                sum += touch->windowLocation();
-                ++others;
-            }
-        }
-        if (others > 0)
-            origin_ += centroid() - sum / others;
+        if (const auto before = windowCentroidWithout(touches))
+            origin_ += windowCentroid() - *before;
     }
     samples_.clear();
     sample();
@@ -90,7 +79,7 @@ void PanGestureRecognizer::touchesMoved(const TouchList& touches)
     if (state() == GestureState::Possible) {
         if (numberOfTouches() < minimumTouches_)
             return;
-        if (QLineF(origin_, centroid()).length() < hysteresis)
+        if (QLineF(origin_, windowCentroid()).length() < hysteresis)
             return;
         setState(GestureState::Began);
         return;
@@ -107,16 +96,9 @@ void PanGestureRecognizer::touchesEnded(const TouchList& touches)
             return;
         }
         // The centre of the fingers that stay becomes the reference.
-        QPointF sum;
-        for (const auto& touch : trackedTouches()) {
-            bool leaving = false;
-            for (const auto& gone : touches)
-                leaving = leaving || gone == touch;
-            if (!leaving)
-                sum += touch->windowLocation();
-        }
-        const QPointF translation = centroid() - origin_;
-        origin_ = sum / remaining - translation;
+        const QPointF translation = windowCentroid() - origin_;
+        if (const auto staying = windowCentroidWithout(touches))
+            origin_ = *staying - translation;
         return;
     }
     if (remaining <= 0)

@@ -34,7 +34,6 @@ protected:
     void reset() override;
 
 private:
-    QPointF centroid() const { return locationInView(nullptr); }
     // A window-space vector in the axes of `view`.
     static QPointF toViewAxes(const QPointF& vector, const View* view);
     void sample();

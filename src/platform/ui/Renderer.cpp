@@ -1,6 +1,7 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/core/Device.h"
+#include "platform/ui/ContentPlacement.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayerShadow.h"
 #include "platform/ui/UiLog.h"
@@ -17,51 +18,6 @@
 namespace platform::ui {
 
 namespace {
-
-QPainterPath roundedPath(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    const double r = std::min({radius, rect.width() / 2, rect.height() / 2});
-    if (r > 0)
-        path.addRoundedRect(rect, r, r);
-    else
-        path.addRect(rect);
-    return path;
-}
-
-// Where a picture of `size` goes in `bounds` for a gravity.
-QRectF placeContents(const QSizeF& size, const QRectF& bounds, ContentsGravity gravity)
-{
-    if (size.isEmpty())
-        return {};
-    switch (gravity) {
-    case ContentsGravity::Resize:
-        return bounds;
-    case ContentsGravity::ResizeAspect:
-    case ContentsGravity::ResizeAspectFill: {
-        const double sx = bounds.width() / size.width(), sy = bounds.height() / size.height();
-        const double s = gravity == ContentsGravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
-        const QSizeF scaled = size * s;
-        return QRectF(bounds.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
-    }
-    default:
-        break;
-    }
-    double x = bounds.center().x() - size.width() / 2;
-    double y = bounds.center().y() - size.height() / 2;
-    switch (gravity) {
-    case ContentsGravity::Top: y = bounds.top(); break;
-    case ContentsGravity::Bottom: y = bounds.bottom() - size.height(); break;
-    case ContentsGravity::Left: x = bounds.left(); break;
-    case ContentsGravity::Right: x = bounds.right() - size.width(); break;
-    case ContentsGravity::TopLeft: x = bounds.left(); y = bounds.top(); break;
-    case ContentsGravity::TopRight: x = bounds.right() - size.width(); y = bounds.top(); break;
-    case ContentsGravity::BottomLeft: x = bounds.left(); y = bounds.bottom() - size.height(); break;
-    case ContentsGravity::BottomRight: x = bounds.right() - size.width(); y = bounds.bottom() - size.height(); break;
-    default: break;
-    }
-    return QRectF(QPointF(x, y), size);
-}
 
 void paintBody(QPainter& painter, const Layer& model, const Layer& shown);
 
@@ -208,7 +164,7 @@ void paintBodyWithoutShadow(QPainter& painter, const Layer& model, const Layer& 
 
     if (hasBackground) {
         if (radius > 0)
-            painter.fillPath(roundedPath(bounds, radius), background);
+            painter.fillPath(Renderer::roundedRectPath(bounds, radius), background);
         else
             painter.fillRect(bounds, background);
     }
@@ -216,13 +172,13 @@ void paintBodyWithoutShadow(QPainter& painter, const Layer& model, const Layer& 
     painter.save();
     if (shown.masksToBounds()) {
         if (radius > 0)
-            painter.setClipPath(roundedPath(bounds, radius), Qt::IntersectClip);
+            painter.setClipPath(Renderer::roundedRectPath(bounds, radius), Qt::IntersectClip);
         else
             painter.setClipRect(bounds, Qt::IntersectClip);
     }
     const Image contents = shown.contents();
     if (!contents.isNull()) {
-        const QRectF target = placeContents(contents.size(), bounds, shown.contentsGravity());
+        const QRectF target = placeContent(shown.contentsGravity(), contents.size(), bounds);
         painter.drawImage(target, contents.pixels());
     }
     model.drawContents(painter, shown);
@@ -236,7 +192,7 @@ void paintBodyWithoutShadow(QPainter& painter, const Layer& model, const Layer& 
         const QRectF inner = bounds.adjusted(border / 2, border / 2, -border / 2, -border / 2);
         QPen pen(borderColor, border);
         pen.setJoinStyle(Qt::MiterJoin);
-        painter.strokePath(roundedPath(inner, std::max(0.0, radius - border / 2)), pen);
+        painter.strokePath(Renderer::roundedRectPath(inner, std::max(0.0, radius - border / 2)), pen);
     }
 }
 
@@ -248,6 +204,17 @@ void paintBody(QPainter& painter, const Layer& model, const Layer& shown)
 }
 
 } // namespace
+
+QPainterPath Renderer::roundedRectPath(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    const double r = std::min({radius, rect.width() / 2, rect.height() / 2});
+    if (r > 0)
+        path.addRoundedRect(rect, r, r);
+    else
+        path.addRect(rect);
+    return path;
+}
 
 void Renderer::setUpPainter(QPainter& painter)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -35,6 +37,8 @@ public:
     static bool writePng(const QImage& image, const QString& path);
 
     static void setUpPainter(QPainter& painter);
+    // `rect` with corners rounded by `radius` (no more than half its shorter side).
+    static QPainterPath roundedRectPath(const QRectF& rect, double radius);
 };
 
 } // namespace platform::ui

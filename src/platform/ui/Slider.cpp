@@ -15,24 +15,60 @@ constexpr double trackHeight = 2;
 } // namespace
 
 Slider::Slider()
+    : thumbLayer_(Layer::make())
 {
     setAccessibilityElement(true);
+    thumbLayer_->setName(QStringLiteral("thumb"));
+    thumbLayer_->setDrawHandler([this](QPainter& painter, const QRectF& bounds) { drawThumb(painter, bounds); });
+    layer()->addSublayer(thumbLayer_);
+    placeThumb(false);
+}
+
+Slider::~Slider()
+{
+    // The layer may be held on to elsewhere; it must not call back into a slider that is gone.
+    thumbLayer_->setDrawHandler({});
 }
 
 Slider::Slider(const QRectF& frame)
     : Slider()
 {
     setFrame(frame);
+    placeThumb(false);
 }
 
 void Slider::setValue(double value, bool animated)
 {
-    Q_UNUSED(animated);
     const double clamped = std::clamp(value, minimum_, std::max(minimum_, maximum_));
     if (value_ == clamped)
         return;
     value_ = clamped;
     setAccessibilityValue(QStringLiteral("%1 %").arg(qRound(100 * (value_ - minimum_) / std::max(1e-9, maximum_ - minimum_))));
+    placeThumb(animated);
+    setNeedsDisplay();
+}
+
+void Slider::placeThumb(bool animated)
+{
+    const QRectF target = thumbRect();
+    if (animated) {
+        View::animate(valueAnimationDuration, [&] { thumbLayer_->setFrame(target); });
+        return;
+    }
+    thumbLayer_->removeAllAnimations();
+    View::performWithoutAnimation([&] { thumbLayer_->setFrame(target); });
+}
+
+void Slider::layoutSubviews()
+{
+    Control::layoutSubviews();
+    placeThumb(false);
+}
+
+void Slider::stateDidChange()
+{
+    // The highlighted thumb picture may have another size.
+    placeThumb(false);
     setNeedsDisplay();
 }
 
@@ -41,6 +77,8 @@ void Slider::setMinimumValue(double minimum)
     minimum_ = minimum;
     maximum_ = std::max(maximum_, minimum_);
     setValue(value_);
+    placeThumb(false);  // the same value may sit elsewhere in the new range
+    setNeedsDisplay();
 }
 
 void Slider::setMaximumValue(double maximum)
@@ -48,11 +86,14 @@ void Slider::setMaximumValue(double maximum)
     maximum_ = maximum;
     minimum_ = std::min(minimum_, maximum_);
     setValue(value_);
+    placeThumb(false);  // the same value may sit elsewhere in the new range
+    setNeedsDisplay();
 }
 
 void Slider::setThumbImage(const Image& image, ControlState state)
 {
     (state == ControlState::Highlighted ? thumbHighlighted_ : thumbNormal_) = image;
+    placeThumb(false);
     setNeedsDisplay();
 }
 
@@ -136,8 +177,8 @@ void Slider::draw(QPainter& painter, const QRectF& rect)
 {
     Q_UNUSED(rect);
     const QRectF track = trackRect();
-    const QRectF thumb = thumbRect();
-    const double split = thumb.center().x();
+    // Split where the thumb is shown, so the filled part follows it while it slides.
+    const double split = std::clamp(thumbLayer_->presentation()->frame().center().x(), track.left(), track.right());
     const QRectF left(track.left(), track.top(), split - track.left(), track.height());
     const QRectF right(split, track.top(), track.right() - split, track.height());
     if (!minimumTrackImage_.isNull())
@@ -148,14 +189,17 @@ void Slider::draw(QPainter& painter, const QRectF& rect)
         drawImage(painter, maximumTrackImage_, right, ContentMode::ScaleToFill, tintColor());
     else
         painter.fillRect(right, maximumTint_);
+}
 
+void Slider::drawThumb(QPainter& painter, const QRectF& bounds) const
+{
     const Image image = thumbImage(isHighlighted() ? ControlState::Highlighted : ControlState::Normal);
     if (!image.isNull()) {
-        drawImage(painter, image, thumb, ContentMode::Center, tintColor());
+        drawImage(painter, image, bounds, ContentMode::Center, tintColor());
         return;
     }
     QPainterPath disc;
-    disc.addEllipse(thumb.adjusted(0.5, 0.5, -0.5, -0.5));
+    disc.addEllipse(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
     painter.fillPath(disc.translated(0, 1), QColor(0, 0, 0, 40));
     painter.fillPath(disc, thumbTint_);
 }

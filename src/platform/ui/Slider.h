@@ -8,14 +8,21 @@ namespace platform::ui {
 // A value between a minimum and a maximum, chosen by dragging a thumb along a track. The track
 // left of the thumb is drawn in the minimum track tint (or image), the rest in the maximum one.
 // Dragging sends ValueChanged as the value moves (or only at the end when not continuous).
+//
+// The thumb is a sublayer of its own, so that it can slide: setValue(value, true) moves it over
+// `valueAnimationDuration` as a view animation (on the clock, with the usual curve), and the
+// track's split follows the thumb as it is shown.
 class Slider : public Control {
 public:
     Slider();
     explicit Slider(const QRectF& frame);
+    ~Slider() override;
 
     double value() const { return value_; }
-    // Clamped to the range; sends nothing.
+    // Clamped to the range; sends nothing. The value changes at once either way; `animated`
+    // only makes the thumb slide there.
     void setValue(double value, bool animated = false);
+    static constexpr double valueAnimationDuration = 0.25;
     double minimumValue() const { return minimum_; }
     void setMinimumValue(double minimum);
     double maximumValue() const { return maximum_; }
@@ -34,20 +41,28 @@ public:
     QColor thumbTintColor() const { return thumbTint_; }
     void setThumbTintColor(const QColor& color) { thumbTint_ = color; setNeedsDisplay(); }
 
-    // Where the thumb is drawn for the current value, in the slider's coordinates.
+    // Where the thumb is for the current value (where it ends up while it slides), in the
+    // slider's coordinates.
     QRectF thumbRect() const;
     QRectF trackRect() const;
+    // The thumb's layer (its frame is thumbRect(); its presentation shows it mid-slide).
+    const std::shared_ptr<Layer>& thumbLayer() const { return thumbLayer_; }
 
+    void layoutSubviews() override;
     void draw(QPainter& painter, const QRectF& rect) override;
 
 protected:
     bool beginTracking(const Touch& touch) override;
     bool continueTracking(const Touch& touch) override;
     void endTracking(const Touch& touch) override;
+    void stateDidChange() override;
 
 private:
     QSizeF thumbSize() const;
     double valueAt(double x) const;
+    // Moves the thumb layer to thumbRect(), sliding or at once (stopping any slide).
+    void placeThumb(bool animated);
+    void drawThumb(QPainter& painter, const QRectF& bounds) const;
 
     double value_ = 0;
     double minimum_ = 0;
@@ -62,6 +77,7 @@ private:
     QColor thumbTint_ {Qt::white};
     double grabOffset_ = 0;  // where on the thumb the finger took it
     bool moved_ = false;
+    std::shared_ptr<Layer> thumbLayer_;
 };
 
 } // namespace platform::ui

@@ -6,22 +6,17 @@
 
 namespace platform::ui {
 
-QPointF SwipeGestureRecognizer::centroid() const
-{
-    return locationInView(nullptr);
-}
-
 void SwipeGestureRecognizer::touchesBegan(const TouchList& touches)
 {
     Q_UNUSED(touches);
-    if (numberOfTouches() > touchesRequired_) {
+    if (numberOfTouches() > numberOfTouchesRequired()) {
         setState(GestureState::Failed);
         return;
     }
     // Measured from the moment all fingers are down.
-    if (numberOfTouches() == touchesRequired_) {
+    if (numberOfTouches() == numberOfTouchesRequired()) {
         started_ = true;
-        start_ = centroid();
+        start_ = windowCentroid();
         startTime_ = MainLoop::nowSeconds();
     }
 }
@@ -35,7 +30,7 @@ void SwipeGestureRecognizer::touchesMoved(const TouchList& touches)
         setState(GestureState::Failed);
         return;
     }
-    const QPointF delta = centroid() - start_;
+    const QPointF delta = windowCentroid() - start_;
     const double dx = delta.x(), dy = delta.y();
     const double distance = std::hypot(dx, dy);
     if (distance < minimumDistance)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/FixedTouchCountGestureRecognizer.h"
 
 #include <QFlags>
 
@@ -17,14 +17,12 @@ Q_DECLARE_FLAGS(SwipeDirections, SwipeDirection)
 // Recognised when the required number of fingers move together far enough and quickly enough in
 // one of the allowed directions, mostly along it. Discrete: it fires as soon as the distance is
 // covered.
-class SwipeGestureRecognizer : public GestureRecognizer {
+class SwipeGestureRecognizer : public FixedTouchCountGestureRecognizer {
 public:
-    using GestureRecognizer::GestureRecognizer;
+    using FixedTouchCountGestureRecognizer::FixedTouchCountGestureRecognizer;
 
     SwipeDirections direction() const { return directions_; }
     void setDirection(SwipeDirections directions) { directions_ = directions; }
-    int numberOfTouchesRequired() const { return touchesRequired_; }
-    void setNumberOfTouchesRequired(int touches) { touchesRequired_ = std::max(1, touches); }
 
     static constexpr double minimumDistance = 50;
     static constexpr double maximumDuration = 0.75;
@@ -36,10 +34,7 @@ protected:
     void reset() override;
 
 private:
-    QPointF centroid() const;
-
     SwipeDirections directions_ = SwipeDirection::Right;
-    int touchesRequired_ = 1;
     bool started_ = false;
     QPointF start_;
     double startTime_ = 0;

@@ -1,30 +1,21 @@
 #include "platform/ui/TapGestureRecognizer.h"
 
-#include <QLineF>
-
 namespace platform::ui {
 
 void TapGestureRecognizer::touchesBegan(const TouchList& touches)
 {
     nextTapDeadline_.cancel();
-    for (const auto& touch : touches)
-        starts_.emplace_back(touch.get(), touch->windowLocation());
+    noteStarts(touches);
     fingersDown_ += int(touches.size());
     fingersThisTap_ = std::max(fingersThisTap_, fingersDown_);
-    if (fingersThisTap_ > touchesRequired_)
+    if (fingersThisTap_ > numberOfTouchesRequired())
         setState(GestureState::Failed);
 }
 
 void TapGestureRecognizer::touchesMoved(const TouchList& touches)
 {
-    for (const auto& touch : touches) {
-        for (const auto& [start, location] : starts_) {
-            if (start == touch.get() && QLineF(location, touch->windowLocation()).length() > allowableMovement) {
-                setState(GestureState::Failed);
-                return;
-            }
-        }
-    }
+    if (movedBeyond(touches, allowableMovement))
+        setState(GestureState::Failed);
 }
 
 void TapGestureRecognizer::touchesEnded(const TouchList& touches)
@@ -36,13 +27,13 @@ void TapGestureRecognizer::touchesEnded(const TouchList& touches)
     if (fingersDown_ > 0)
         return;
     // All fingers up: one tap, if enough fingers took part.
-    if (fingersThisTap_ != touchesRequired_) {
+    if (fingersThisTap_ != numberOfTouchesRequired()) {
         setState(GestureState::Failed);
         return;
     }
     ++tapsDone_;
     fingersThisTap_ = 0;
-    starts_.clear();
+    forgetStarts();
     if (tapsDone_ >= tapsRequired_) {
         setState(GestureState::Ended);
         return;
@@ -61,7 +52,7 @@ void TapGestureRecognizer::reset()
     tapsDone_ = 0;
     fingersThisTap_ = 0;
     fingersDown_ = 0;
-    starts_.clear();
+    forgetStarts();
 }
 
 } // namespace platform::ui

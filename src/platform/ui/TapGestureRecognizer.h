@@ -1,20 +1,18 @@
 #pragma once
 
 #include "platform/core/MainLoop.h"
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/FixedTouchCountGestureRecognizer.h"
 
 namespace platform::ui {
 
 // Recognised when the required number of fingers touch down and lift, the required number of
 // times in quick succession, without moving far. Discrete.
-class TapGestureRecognizer : public GestureRecognizer {
+class TapGestureRecognizer : public FixedTouchCountGestureRecognizer {
 public:
-    using GestureRecognizer::GestureRecognizer;
+    using FixedTouchCountGestureRecognizer::FixedTouchCountGestureRecognizer;
 
     int numberOfTapsRequired() const { return tapsRequired_; }
     void setNumberOfTapsRequired(int taps) { tapsRequired_ = std::max(1, taps); }
-    int numberOfTouchesRequired() const { return touchesRequired_; }
-    void setNumberOfTouchesRequired(int touches) { touchesRequired_ = std::max(1, touches); }
 
     bool yieldsToControls() const override { return true; }
 
@@ -30,11 +28,9 @@ protected:
 
 private:
     int tapsRequired_ = 1;
-    int touchesRequired_ = 1;
     int tapsDone_ = 0;
     int fingersThisTap_ = 0;  // most fingers down at once during this tap
     int fingersDown_ = 0;
-    std::vector<std::pair<const Touch*, QPointF>> starts_;
     DelayedCall nextTapDeadline_;
 };
 

@@ -234,6 +234,27 @@ TEST_F(AnimationTest, ALayerSpeedShortensItsAnimations)
     EXPECT_TRUE(done) << "half the time at twice the speed";
 }
 
+TEST_F(AnimationTest, ChangingASpeedRetimesRunningAnimationsFromThatMoment)
+{
+    auto card = Layer::make();
+    auto face = Layer::make();
+    card->addSublayer(face);
+    bool done = false;
+    face->addAnimation(BasicAnimation::make("opacity", 1.0, 0.0, 1.0), "fade");
+    face->animationForKey("fade")->setCompletion([&](bool finished) { done = finished; });
+    loop.advance(0.25);
+    card->setSpeed(0);
+    loop.advance(5);
+    EXPECT_NEAR(face->presentation()->opacity(), 0.75, 1e-6) << "held where it was";
+    EXPECT_FALSE(done);
+    card->setSpeed(3);
+    loop.advance(0.125);
+    EXPECT_NEAR(face->presentation()->opacity(), 0.375, 1e-6) << "on from there, three times as fast";
+    EXPECT_FALSE(done);
+    loop.advance(0.125);
+    EXPECT_TRUE(done) << "the rest (0.75 s) took a quarter of a second";
+}
+
 TEST_F(AnimationTest, ABasicAnimationRepeatsAndReverses)
 {
     auto layer = Layer::make();

@@ -78,6 +78,25 @@ TEST_F(ControlTest, AButtonSendsDownUpInsideUpOutsideAndCancel)
     EXPECT_TRUE(events.isEmpty()) << "disabled";
 }
 
+TEST_F(ControlTest, ADisabledButtonFadesUnlessItHasADisabledLook)
+{
+    auto button = std::make_shared<Button>(QRectF(0, 0, 100, 50));
+    button->setTitleColor(Qt::white);
+    button->setImage(square(QSizeF(20, 20), Qt::red));
+    button->setEnabled(false);
+    EXPECT_NEAR(button->titleLabel()->textColor().alphaF(), 1 - Button::disabledFading, 1e-3);
+    EXPECT_EQ(button->imageView()->fading(), Button::disabledFading);
+
+    button->setTitleColor(Qt::yellow, ControlState::Disabled);
+    button->setImage(square(QSizeF(20, 20), Qt::gray), ControlState::Disabled);
+    EXPECT_EQ(button->titleLabel()->textColor(), QColor(Qt::yellow)) << "its own disabled look, as it is";
+    EXPECT_EQ(button->imageView()->fading(), 0);
+
+    button->setEnabled(true);
+    EXPECT_EQ(button->titleLabel()->textColor(), QColor(Qt::white));
+    EXPECT_EQ(button->imageView()->fading(), 0);
+}
+
 TEST_F(ControlTest, TapRecognisersAroundAButtonLeaveItsTapsAlone)
 {
     auto panel = std::make_shared<View>(QRectF(0, 0, 600, 400));
@@ -234,7 +253,10 @@ TEST_F(ControlTest, TheKeyboardStaysUpBetweenFieldsAndGoesWithTheEditedView)
     EXPECT_EQ(events, QStringList{"name ended"});
     EXPECT_TRUE(day->isFirstResponder());
     EXPECT_TRUE(Keyboard::isShown());
-    EXPECT_EQ(posted, QStringList{Keyboard::willShowNotification()}) << "no hiding between fields";
+    EXPECT_EQ(posted, (QStringList{Keyboard::willShowNotification(), Keyboard::willShowNotification()}))
+        << "shown again for the new field, with no hiding between fields";
+    EXPECT_EQ(infos.last().value("frame").toRectF(), shown);
+    EXPECT_EQ(infos.last().value("frameBegin").toRectF(), shown) << "it stays where it is";
 
     EXPECT_TRUE(name->endEditing()) << "nothing to end in the other field";
     EXPECT_TRUE(day->isFirstResponder());
@@ -260,6 +282,18 @@ TEST_F(ControlTest, ASliderFollowsItsThumbAndASwitchFlipsOnATap)
     EXPECT_EQ(events.count("value"), 4);
     slider->setValue(7);
     EXPECT_EQ(slider->value(), 1) << "clamped";
+
+    // Animated, the value changes at once and the thumb slides there on the clock.
+    slider->setValue(0, true);
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(slider->thumbRect(), QRectF(0, 6, 28, 28));
+    EXPECT_EQ(slider->thumbLayer()->presentation()->frame().x(), 200) << "still where it was";
+    loop.advance(Slider::valueAnimationDuration / 2);
+    const double midway = slider->thumbLayer()->presentation()->frame().x();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 200);
+    slider->setValue(0.5);  // a plain change stops the slide
+    EXPECT_EQ(slider->thumbLayer()->presentation()->frame().x(), 100);
 
     events.clear();
     auto toggle = std::make_shared<Switch>(QRectF(20, 20, 0, 0));

@@ -177,37 +177,30 @@ void View::setContentMode(ContentMode mode)
 
 // Identification
 
-std::shared_ptr<View> View::viewWithTag(int tag)
+std::shared_ptr<View> View::firstViewMatching(const std::function<bool(const View&)>& matches)
 {
-    if (tag_ == tag)
+    if (matches(*this))
         return shared_from_this();
     for (auto& subview : subviews_) {
-        if (auto found = subview->viewWithTag(tag))
+        if (auto found = subview->firstViewMatching(matches))
             return found;
     }
     return nullptr;
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag)
+{
+    return firstViewMatching([tag](const View& view) { return view.tag_ == tag; });
 }
 
 std::shared_ptr<View> View::viewWithAccessibilityLabel(const QString& label)
 {
-    if (accessibilityLabel_ == label)
-        return shared_from_this();
-    for (auto& subview : subviews_) {
-        if (auto found = subview->viewWithAccessibilityLabel(label))
-            return found;
-    }
-    return nullptr;
+    return firstViewMatching([&label](const View& view) { return view.accessibilityLabel_ == label; });
 }
 
 std::shared_ptr<View> View::viewWithAccessibilityIdentifier(const QString& identifier)
 {
-    if (accessibilityIdentifier_ == identifier)
-        return shared_from_this();
-    for (auto& subview : subviews_) {
-        if (auto found = subview->viewWithAccessibilityIdentifier(identifier))
-            return found;
-    }
-    return nullptr;
+    return firstViewMatching([&identifier](const View& view) { return view.accessibilityIdentifier_ == identifier; });
 }
 
 // Hierarchy

@@ -141,6 +141,8 @@ public:
     // The first view in this tree (depth first, this view included) with that label / identifier.
     std::shared_ptr<View> viewWithAccessibilityLabel(const QString& label);
     std::shared_ptr<View> viewWithAccessibilityIdentifier(const QString& identifier);
+    // This view or the first of its descendants (depth first, in subview order) that matches.
+    std::shared_ptr<View> firstViewMatching(const std::function<bool(const View&)>& matches);
 
     // Hierarchy
     View* superview() const { return superview_; }

@@ -33,7 +33,6 @@ inline const QString kSelectUserScene = QStringLiteral("SelectUser");
 
 // Geo-IP check.
 inline const QString kNorwegianAddressKey = QStringLiteral("norwegianAddress");
-inline const QString kIsNorwegianIpCrashKey = QStringLiteral("is_Norwegian_Ip");
 
 // The crash reports' folder, under the Library folder of the data root.
 inline const QString kCrashReportsFolderName = QStringLiteral("Crash Reports");

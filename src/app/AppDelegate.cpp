@@ -4,6 +4,7 @@
 #include "helpers/AkamaiLoggerHelper.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/BirthdayHelper.h"
+#include "helpers/CrashReportKeys.h"
 #include "helpers/TNSLogger.h"
 #include "helpers/TNSStreamingLogger.h"
 #include "helpers/Tools.h"

@@ -1,6 +1,7 @@
 #include "AppDelegateFixture.h"
 
 #include "app/AppConstants.h"
+#include "helpers/CrashReportKeys.h"
 #include "catalogue/CatalogueServer.h"
 
 #include <QJsonArray>

@@ -46,10 +46,20 @@ void storeCelebrationDate(DataHandler& store, const UserProfile& profile, const 
         store.setActualCelebratedBirthday(date);
 }
 
+// The id is compared as it prints: text (Unicode or 8-bit) as it is, numbers as digits. A list
+// or map never prints as the bare id, though Qt turns a one-element string list into its element.
 bool isBirthdayNotification(const LocalNotification& notification)
 {
     const QVariant id = notification.userInfo.value(kLocalPushIdKey);
-    return id.typeId() == QMetaType::QString && id.toString() == kBirthdayPushLocalId;
+    switch (id.typeId()) {
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+        return false;
+    default:
+        return id.toString() == kBirthdayPushLocalId;
+    }
 }
 
 } // namespace

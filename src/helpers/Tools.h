@@ -176,9 +176,11 @@ public:
     static QSizeF screenSizeOrientationIndependent();
 
     // Timing (ToolsTiming.cpp): runs `callback` once on the main thread after `totalSeconds`
-    // (on the main loop's clock), unless `owner` is gone by then, so a screen's delayed step
-    // never runs on a closed screen. The owner is a shared pointer (held weakly here) or a
-    // QObject. The handle may cancel the call.
+    // (on the main loop's clock); a negative delay counts as none. With an `owner`, the call is
+    // dropped when the owner is gone by then, so a screen's delayed step never runs on a closed
+    // screen; the owner is a shared pointer (held weakly here) or a QObject, and a null QObject
+    // schedules nothing. The handle may cancel the call; dropping it does not.
+    static platform::DelayedCall delayCallback(std::function<void()> callback, double totalSeconds);
     static platform::DelayedCall delayCallback(std::function<void()> callback, double totalSeconds,
                                                std::weak_ptr<const void> owner);
     static platform::DelayedCall delayCallback(std::function<void()> callback, double totalSeconds,

@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+platform::DelayedCall Tools::delayCallback(std::function<void()> callback, double totalSeconds)
+{
+    if (!callback)
+        return {};
+    return platform::DelayedCall::after(std::max(0.0, totalSeconds), std::move(callback));
+}
+
 platform::DelayedCall Tools::delayCallback(std::function<void()> callback, double totalSeconds,
                                            std::weak_ptr<const void> owner)
 {

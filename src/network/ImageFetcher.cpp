@@ -149,14 +149,12 @@ void ImageFetcher::fetchQuickImageWithId(const QString& imageId, int optimumWidt
     State::CachedPicture picture = State::readPicture(folder, fileName);
     switch (picture.outcome) {
     case State::FileOutcome::Missing:
-        // The entry has outlived its file: forget it and fetch the picture afresh.
+    case State::FileOutcome::NotAPicture:
+        // The entry has outlived its file, or the file is damaged: forget the entry and fetch the
+        // picture afresh. The damaged file is overwritten by the download or, failing that,
+        // removed by the next clean-up, as no entry names it any more.
         state_->dropEntry(imageId, largest, fileName);
         State::download(state_, imageId, optimumWidth, std::move(success), std::move(failure));
-        return;
-    case State::FileOutcome::NotAPicture:
-        state_->dropEntry(imageId, largest, fileName);
-        if (failure)
-            failure(FetchError::unusableAnswer(QStringLiteral("Image %1 returned nil").arg(imageId)));
         return;
     case State::FileOutcome::Decoded:
         break;

@@ -22,10 +22,12 @@
 // through the clean-up task, which runs once per 10-second quiet period after a download (serving
 // from the cache does not start the quiet period), and through invalidateImageCache.
 //
-// Failure blocks receive the HTTP client's error unchanged or one of:
+// Every answer of the service is judged by its body, whatever its HTTP status, since its error
+// pages are told apart from pictures that way. Failure blocks receive the HTTP client's error
+// unchanged when no answer came (no connection, timeout, ...) or one of:
 //   "Id is empty!"                 404  the id is empty; nothing is sent
 //   "Image <id> gave server error" 503  the answer brought fewer than 1024 bytes
-//   "Image <id> returned nil"      503  the answer, or the quick fetch's cached file, is no picture
+//   "Image <id> returned nil"      503  the answer is no picture
 class ImageFetcher {
 public:
     using SuccessBlock = std::function<void(const QImage& image)>;
@@ -58,9 +60,8 @@ public:
                           FailureBlock failure = nullptr);
     // The largest cached width at once; then, when twice that width is less than `optimumWidth`,
     // a download at `optimumWidth` (success runs a second time with the sharper picture). With
-    // nothing cached, a download. A largest width whose file is gone is dropped from the index
-    // and the picture downloaded; one whose file is no picture fails with "returned nil" and is
-    // dropped, so the next fetch downloads.
+    // nothing cached, a download. A largest width whose file is gone or is no picture is dropped
+    // from the index and the picture downloaded at `optimumWidth`.
     void fetchQuickImageWithId(const QString& imageId, int optimumWidth, SuccessBlock success,
                                FailureBlock failure = nullptr);
     // A fitting cached picture, or a null image. Never downloads; leaves the recency list alone.

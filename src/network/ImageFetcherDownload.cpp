@@ -39,6 +39,9 @@ void ImageFetcher::State::download(const std::shared_ptr<State>& state, const QS
     // Counted before sending: a completion on the main thread must never see the count before
     // this thread has raised it.
     NetworkActivityIndicatorHandler::defaultIndicator().addActivity();
+    // The service's error pages are told by their body, whatever their status: every answer is
+    // judged by its size and whether it decodes. Only a request that got no answer fails with
+    // the client's error.
     platform::net::HttpClient::shared().sendData(
         request,
         [state, imageId, width, success, failure](int, const QByteArray& body, const QByteArray&) {
@@ -56,7 +59,8 @@ void ImageFetcher::State::download(const std::shared_ptr<State>& state, const QS
             NetworkActivityIndicatorHandler::defaultIndicator().removeActivity();
             if (failure)
                 failure(FetchError::fromHttpClient(error));
-        });
+        },
+        platform::net::HttpClient::DataAnswers::AnyStatus);
 }
 
 // Decoding and writing run off the main thread; the caller hears of the outcome on it.

@@ -276,6 +276,29 @@ TEST_F(BirthdayService, ReschedulingReplacesEveryBirthdayNotificationAndNothingE
     EXPECT_EQ(notifications.scheduledLocalNotifications().size(), 4);
 }
 
+TEST_F(BirthdayService, ABirthdayNotificationIsKnownByHowItsIdPrints)
+{
+    // The id may have been stored as any kind of value; what counts is its text.
+    const std::vector<std::pair<QVariant, bool>> ids{
+        {QStringLiteral("birthdayPushLocalId"), true},
+        {QByteArrayLiteral("birthdayPushLocalId"), true},
+        {QStringLiteral("birthdayPushLocalId2"), false},
+        {QStringList{QStringLiteral("birthdayPushLocalId")}, false},
+        {42, false},
+    };
+    auto& notifications = LocalNotifications::shared();
+    for (const auto& [id, cancelled] : ids) {
+        SCOPED_TRACE(id.toString().toStdString() + " as " + id.typeName());
+        notifications.cancelAllLocalNotifications();
+        LocalNotification scheduled;
+        scheduled.fireDate = oslo(2026, 6, 1);
+        scheduled.userInfo = {{"localpushid", id}, {"userName", "Ada"}};
+        ASSERT_TRUE(notifications.scheduleLocalNotification(scheduled));
+        birthdays().cancelPreviousPushNotifications();
+        EXPECT_EQ(notifications.scheduledLocalNotifications().isEmpty(), cancelled);
+    }
+}
+
 TEST_F(BirthdayService, TheDaysFollowTheDevicesTimeZoneAndTheGreetingItsWallClock)
 {
     loop.setNow(oslo(2026, 3, 1));

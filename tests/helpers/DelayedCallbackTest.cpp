@@ -23,6 +23,29 @@ TEST(DelayedCallbackTest, RunsOnceAfterTheDelay)
     EXPECT_EQ(runs, 1);
 }
 
+TEST(DelayedCallbackTest, WithoutAnOwnerRunsOnceUnlessCancelled)
+{
+    TestLoop loop;
+    int runs = 0;
+    const platform::DelayedCall kept = Tools::delayCallback([&runs] { ++runs; }, 1.0);
+    Tools::delayCallback([&runs] { runs += 10; }, -3); // no handle kept; a negative delay is none
+    platform::DelayedCall cancelled = Tools::delayCallback([&runs] { runs += 100; }, 0.5);
+    EXPECT_TRUE(kept.isPending());
+    cancelled.cancel();
+
+    loop.advance(0);
+    EXPECT_EQ(runs, 10);
+    loop.advance(0.999);
+    EXPECT_EQ(runs, 10);
+    loop.advance(0.001);
+    EXPECT_EQ(runs, 11);
+    EXPECT_FALSE(kept.isPending());
+    loop.advance(10);
+    EXPECT_EQ(runs, 11);
+
+    EXPECT_FALSE(Tools::delayCallback({}, 0.5).isPending());
+}
+
 TEST(DelayedCallbackTest, NeverRunsAfterItsOwnerIsGone)
 {
     TestLoop loop;

@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTcpServer>
 #include <QThread>
 
 #include <optional>
@@ -159,31 +160,53 @@ TEST_F(ImageFetcherDownloadTest, IdsThatLookLikePathsAreStoredOnlyInsideTheCache
         EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(folder()).absoluteFilePath()) << file.toStdString();
 }
 
-TEST_F(ImageFetcherDownloadTest, ShortEmptyAndUndecodableAnswersFail)
+TEST_F(ImageFetcherDownloadTest, AnswersAreJudgedByTheirBodyWhateverTheirStatus)
 {
-    server.setCannedAnswer("GET", "/images", Answer { 200, "image/jpeg", paddedJpeg(1023), {} });
-    Outcome shortAnswer = fetch("ep-short", 300);
-    ASSERT_TRUE(shortAnswer.error);
-    EXPECT_EQ(shortAnswer.error->domain, "Image ep-short gave server error");
-    EXPECT_EQ(shortAnswer.error->code, 503);
+    // An error status is no failure of its own: the service's error pages are told by their body.
+    struct Case {
+        const char* id;
+        Answer answer;
+        const char* error;  // nullptr: the picture is shown and cached
+    };
+    const Case cases[] {
+        { "ep-short", { 200, "image/jpeg", paddedJpeg(1023), {} }, "gave server error" },
+        { "ep-garbage", { 200, "image/jpeg", QByteArray(4096, 'x'), {} }, "returned nil" },
+        { "ep-exact", { 200, "image/jpeg", paddedJpeg(1024), {} }, nullptr },
+        { "ep-500", Answer::json(QJsonObject { { "error", "down" } }, 500), "gave server error" },
+        { "ep-404-empty", { 404, "", {}, {} }, "gave server error" },
+        { "ep-404-page", Answer::text(QByteArray(4096, 'x'), "text/html", 404), "returned nil" },
+        { "ep-503-picture", { 503, "image/jpeg", jpeg(300), {} }, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        server.setCannedAnswer("GET", "/images", c.answer);
+        const Outcome outcome = fetch(c.id, 300);
+        if (!c.error) {
+            ASSERT_EQ(outcome.images.size(), 1);
+            EXPECT_FALSE(outcome.images[0].isNull());
+            EXPECT_TRUE(pictureFileExists(c.id, 300));
+            continue;
+        }
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(*outcome.error, FetchError::unusableAnswer(QStringLiteral("Image %1 %2").arg(c.id, c.error)));
+        EXPECT_FALSE(fetcher.imageDictionary().contains(c.id)) << "no entry without a written picture";
+        EXPECT_FALSE(pictureFileExists(c.id, 300));
+    }
+    EXPECT_EQ(activity.numberOfActivities(), 0u);
+}
 
-    server.setCannedAnswer("GET", "/images", Answer { 200, "image/jpeg", QByteArray(4096, 'x'), {} });
-    Outcome garbage = fetch("ep-garbage", 300);
-    ASSERT_TRUE(garbage.error);
-    EXPECT_EQ(*garbage.error, FetchError::unusableAnswer("Image ep-garbage returned nil"));
-    EXPECT_FALSE(fetcher.imageDictionary().contains("ep-garbage")) << "no entry without a written picture";
-    EXPECT_FALSE(pictureFileExists("ep-garbage", 300));
+TEST_F(ImageFetcherDownloadTest, ARequestWithoutAnAnswerFailsWithTheClientsError)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    platform::Settings::instance().setValue("imageServiceBaseURL", QStringLiteral("http://127.0.0.1:%1/images").arg(port));
 
-    server.setCannedAnswer("GET", "/images", Answer { 200, "image/jpeg", paddedJpeg(1024), {} });
-    Outcome exact = fetch("ep-exact", 300);
-    EXPECT_EQ(exact.images.size(), 1) << "1024 bytes that decode are a picture";
-    EXPECT_TRUE(pictureFileExists("ep-exact", 300));
-
-    server.setCannedAnswer("GET", "/images", Answer::json(QJsonObject { { "error", "down" } }, 500));
-    Outcome serverError = fetch("ep-500", 300);
-    ASSERT_TRUE(serverError.error);
-    EXPECT_EQ(serverError.error->domain, platform::net::httpErrorDomain);
-    EXPECT_EQ(serverError.error->code, platform::net::BadServerResponse);
+    const Outcome outcome = fetch("ep-refused", 300);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain, platform::net::httpErrorDomain);
+    EXPECT_EQ(outcome.error->code, platform::net::CannotConnect);
     EXPECT_EQ(activity.numberOfActivities(), 0u);
 }
 
@@ -251,29 +274,29 @@ TEST_F(ImageFetcherDownloadTest, QuickFetchUpgradesOnlyWhenTheCachedWidthIsUnder
     EXPECT_TRUE(imageRequests()[0].query.contains("width=601"));
 }
 
-TEST_F(ImageFetcherDownloadTest, QuickFetchOfABrokenLargestPicture)
+TEST_F(ImageFetcherDownloadTest, QuickFetchOfALargestPictureWithoutAReadableFileDownloadsIt)
 {
-    seedCache({ { "gone", 300, jpeg(300) }, { "broken", 300, QByteArray(3000, 'x') } });
+    // The smaller width of each id is sound, yet only the largest is looked at.
+    seedCache({ { "gone", 300, jpeg(300) }, { "gone", 120, jpeg(120) },
+                { "broken", 300, QByteArray(3000, 'x') }, { "broken", 120, jpeg(120) } });
     Files::removeFile(pathOf("gone@300.jpeg"));
     fetcher.reloadCache();
 
-    // A missing file: the entry goes and the picture is downloaded.
-    Outcome gone;
-    fetcher.fetchQuickImageWithId("gone", 300, successInto(gone), failureInto(gone));
-    ASSERT_TRUE(loop.runUntil([&] { return gone.calls() > 0; }));
-    ASSERT_EQ(gone.images.size(), 1);
-    EXPECT_EQ(gone.images[0].width(), 300);
-    EXPECT_TRUE(pictureFileExists("gone", 300));
-
-    // A file that is no picture: "returned nil" at once, no request, and the next fetch downloads.
-    Outcome broken;
-    fetcher.fetchQuickImageWithId("broken", 300, successInto(broken), failureInto(broken));
-    ASSERT_TRUE(broken.error);
-    EXPECT_EQ(*broken.error, FetchError::unusableAnswer("Image broken returned nil"));
-    EXPECT_EQ(server.requestsTo("/images").size(), 1);
-    EXPECT_FALSE(fetcher.imageDictionary().contains("broken"));
-    Outcome retried = fetch("broken", 300);
-    EXPECT_EQ(retried.images.size(), 1);
+    for (const QString id : { "gone", "broken" }) {
+        SCOPED_TRACE(id.toStdString());
+        const qsizetype requests = imageRequests().size();
+        Outcome outcome;
+        fetcher.fetchQuickImageWithId(id, 300, successInto(outcome), failureInto(outcome));
+        ASSERT_TRUE(loop.runUntil([&] { return outcome.calls() > 0; }));
+        settle();
+        EXPECT_FALSE(outcome.error);
+        ASSERT_EQ(outcome.images.size(), 1) << "only the downloaded picture";
+        EXPECT_EQ(outcome.images[0].width(), 300);
+        ASSERT_EQ(imageRequests().size(), requests + 1);
+        EXPECT_EQ(imageRequests().last().queryItem("width"), "300");
+        EXPECT_FALSE(QImage(pathOf(ImageCacheFileName::fileNameFor(id, 300))).isNull()) << "the file is sound again";
+        EXPECT_EQ(fetcher.imageDictionary().value(id).keys(), (QList<int> { 120, 300 }));
+    }
 }
 
 // --- The quiet period ----------------------------------------------------------------------------

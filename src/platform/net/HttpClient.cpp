@@ -264,11 +264,11 @@ void HttpClient::sendJson(const HttpRequest& request, const QSet<QByteArray>& ac
     });
 }
 
-void HttpClient::sendData(const HttpRequest& request, DataSuccess success, DataFailure failure)
+void HttpClient::sendData(const HttpRequest& request, DataSuccess success, DataFailure failure, DataAnswers answers)
 {
-    send(request, [success = std::move(success), failure = std::move(failure)](const HttpResponse& response) {
+    send(request, [success = std::move(success), failure = std::move(failure), answers](const HttpResponse& response) {
         std::optional<Error> error = response.transportError;
-        if (!error)
+        if (!error && answers == DataAnswers::SuccessStatusOnly)
             error = statusError(response);
         if (error) {
             if (failure)

@@ -55,8 +55,17 @@ public:
     void sendJson(const HttpRequest& request, const QSet<QByteArray>& acceptableContentTypes,
                   JsonSuccess success, JsonFailure failure);
 
-    // Sends the request and hands over the raw body of any 200..299 answer, whatever its type.
-    void sendData(const HttpRequest& request, DataSuccess success, DataFailure failure);
+    // Which answers sendData hands to its success callback.
+    enum class DataAnswers {
+        SuccessStatusOnly, // 200..299; any other status fails with BadServerResponse
+        AnyStatus,         // every HTTP answer, error pages included; only transport errors fail
+    };
+
+    // Sends the request and hands over the raw body of any 200..299 answer (or, with AnyStatus,
+    // of any answer at all), whatever its type. Otherwise the failure callback gets the transport
+    // error or, for an error status, BadServerResponse with the status in its user info.
+    void sendData(const HttpRequest& request, DataSuccess success, DataFailure failure,
+                  DataAnswers answers = DataAnswers::SuccessStatusOnly);
 
 private:
     using Completion = std::function<void(const HttpResponse& response)>;

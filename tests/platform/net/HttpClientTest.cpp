@@ -74,7 +74,8 @@ protected:
         return waitFor(outcome);
     }
 
-    Outcome sendData(const HttpRequest& request)
+    Outcome sendData(const HttpRequest& request,
+                     HttpClient::DataAnswers answers = HttpClient::DataAnswers::SuccessStatusOnly)
     {
         auto outcome = std::make_shared<Outcome>();
         HttpClient::shared().sendData(
@@ -90,7 +91,8 @@ protected:
                 outcome->record();
                 ++outcome->failures;
                 outcome->error = error;
-            });
+            },
+            answers);
         return waitFor(outcome);
     }
 
@@ -297,6 +299,19 @@ TEST_F(HttpClientTest, SendDataFailsOnErrorStatusAndRefusedConnection)
     EXPECT_EQ(missing.error.statusCode(), 404);
 
     const Outcome refused = sendData(HttpRequest(refusingUrl()));
+    ASSERT_EQ(refused.failures, 1);
+    EXPECT_EQ(refused.error.code, CannotConnect);
+}
+
+TEST_F(HttpClientTest, SendDataForAnyStatusHandsErrorPagesToSuccessAndFailsOnlyWithoutAnAnswer)
+{
+    server.answer("/gone.png", { 404, "text/html", "<html>gone</html>" });
+    const Outcome page = sendData(HttpRequest(server.url("/gone.png")), HttpClient::DataAnswers::AnyStatus);
+    ASSERT_EQ(page.successes, 1);
+    EXPECT_EQ(page.status, 404);
+    EXPECT_EQ(page.body, "<html>gone</html>");
+
+    const Outcome refused = sendData(HttpRequest(refusingUrl()), HttpClient::DataAnswers::AnyStatus);
     ASSERT_EQ(refused.failures, 1);
     EXPECT_EQ(refused.error.code, CannotConnect);
 }

@@ -82,8 +82,19 @@ QUrl StreamQuality::assetURLForQuality(qlonglong quality, const QUrl& url)
 {
     if (quality == Automatic)
         return url;
+    return pinnedURLFromPlaylist(quality, url, fetchPlaylistText(url, playlistFetchTimeout()));
+}
 
-    const std::optional<QByteArray> text = fetchPlaylistText(url, playlistFetchTimeout());
+QUrl StreamQuality::assetURLForQualityOnThisThread(qlonglong quality, const QUrl& url)
+{
+    if (quality == Automatic)
+        return url;
+    const int timeoutMs = qMax(1, int(playlistFetchTimeout() * 1000.0));
+    return pinnedURLFromPlaylist(quality, url, isFetchable(url) ? fetchOnThisThread(url, timeoutMs) : std::nullopt);
+}
+
+QUrl StreamQuality::pinnedURLFromPlaylist(qlonglong quality, const QUrl& url, const std::optional<QByteArray>& text)
+{
     if (!text)
         return url;
     const auto playlist = platform::media::parseMasterPlaylist(*text, url);

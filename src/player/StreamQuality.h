@@ -32,6 +32,9 @@ public:
     // When the playlist cannot be fetched or parsed, or has no variant with "avc1" in its
     // codecs, `url` comes back unchanged.
     static QUrl assetURLForQuality(qlonglong quality, const QUrl& url);
+    // The same, fetching on the calling thread with an event loop of its own: for a background
+    // thread, never the main one (the wait would stall it).
+    static QUrl assetURLForQualityOnThisThread(qlonglong quality, const QUrl& url);
     // The same at the quality stored in the user defaults, read afresh on every call.
     static QUrl assetURLForDefaultQuality(const QUrl& url) { return assetURLForQuality(defaultVideoQuality(), url); }
 
@@ -59,6 +62,9 @@ public:
     static std::optional<QByteArray> fetchPlaylistText(const QUrl& url, double timeoutSeconds);
 
     static double playlistFetchTimeout();
+    // `url` pinned to the variant `quality` picks from the playlist `text`; `url` itself without
+    // a text, a parsable playlist or a qualifying variant.
+    static QUrl pinnedURLFromPlaylist(qlonglong quality, const QUrl& url, const std::optional<QByteArray>& text);
     // Tests shorten the wait; 0 or less restores the default.
     static void setPlaylistFetchTimeoutForTests(double seconds);
 };

@@ -136,7 +136,26 @@ void ZULPlayer::setUpPlayerWithUrl(const QString& url)
 
 void ZULPlayer::initPlayerWithUrl(const QUrl& url)
 {
-    const QUrl assetUrl = StreamQuality::assetURLForDefaultQuality(url);
+    // The quality as stored now; automatic needs no playlist and loads at once.
+    const qlonglong quality = StreamQuality::defaultVideoQuality();
+    if (quality == StreamQuality::Automatic) {
+        loadAsset(url);
+        return;
+    }
+    // A pinned quality reads the master playlist first, off the main thread. The engine lives
+    // as long as the process; a later load or a reset makes this answer stale and it is dropped.
+    const std::uint64_t load = currentLoad_;
+    platform::BackgroundQueue::run([this, load, quality, url] {
+        const QUrl assetUrl = StreamQuality::assetURLForQualityOnThisThread(quality, url);
+        platform::MainLoop::post([this, load, assetUrl] {
+            if (load == currentLoad_)
+                loadAsset(assetUrl);
+        });
+    });
+}
+
+void ZULPlayer::loadAsset(const QUrl& assetUrl)
+{
     const auto asset = Asset::make(assetUrl);
     loadingAsset_ = asset;
     const std::uint64_t load = currentLoad_;

@@ -248,6 +248,7 @@ private:
 
     void setUpProgram(std::shared_ptr<Program> program, bool live, Completion onComplete, Failure failure);
     void initPlayerWithUrl(const QUrl& url);
+    void loadAsset(const QUrl& assetUrl);
     void assetDidLoad(std::uint64_t load, const std::shared_ptr<platform::media::Asset>& asset,
                       platform::media::Asset::LoadStatus status, const platform::media::Error& error);
     void makePlayer(const std::shared_ptr<platform::media::Asset>& asset);
@@ -268,6 +269,8 @@ private:
     void loadedTimeRangesChanged();
     void likelyToKeepUpChanged();
     void bufferEmptyChanged();
+    // The device's system version is below 9.0, compared number by number.
+    static bool runsOnSystemBefore9();
     bool hasListener() const;
     // isPlaying as the player itself says, whatever a test set.
     bool isPlayerPlaying() const;

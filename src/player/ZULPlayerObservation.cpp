@@ -4,7 +4,10 @@
 
 #include "helpers/AkamaiLoggerHelper.h"
 #include "model/Program.h"
+#include "platform/core/Device.h"
 #include "player/ZULPlayerItem.h"
+
+#include <QVersionNumber>
 
 using platform::media::KeyValueChange;
 using platform::media::PlayerItem;
@@ -156,8 +159,18 @@ void ZULPlayer::bufferEmptyChanged()
     startObserving(LikelyToKeepUpSlot);
     if (player_ && player_->isExternalPlaybackActive())
         return;
+    // Older systems keep the rate up while the buffer refills and the picture stutters; a
+    // pause holds it until the item is likely to keep up again. Newer ones wait by themselves.
+    if (player_ && runsOnSystemBefore9())
+        player_->pause();
     if (const auto listener = delegate())
         listener->showLoadingView();
+}
+
+bool ZULPlayer::runsOnSystemBefore9()
+{
+    const QVersionNumber system = QVersionNumber::fromString(platform::Device::current().systemVersion());
+    return QVersionNumber::compare(system, QVersionNumber(9, 0)) < 0;
 }
 
 void ZULPlayer::likelyToKeepUpChanged()

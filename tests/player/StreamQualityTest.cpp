@@ -2,7 +2,10 @@
 
 #include "platform/core/MainLoop.h"
 #include "platform/core/UserDefaults.h"
+#include "model/Program.h"
+#include "platform/media/ScriptedMedia.h"
 #include "player/StreamQuality.h"
+#include "player/ZULPlayer.h"
 #include "support/CatalogueServerFixture.h"
 
 #include <QTcpServer>
@@ -236,6 +239,56 @@ TEST(StreamQualityExternalScreen, TheSameProgrammeContinuesOnlyWhileItPlaysThere
         SCOPED_TRACE(c.name);
         EXPECT_EQ(StreamQuality::isContinuingSameProgramOnExternalScreen(c.url, c.item), c.expected);
     }
+}
+
+// The engine with a pinned quality: the playlist is read off the main thread (the server here
+// answers on the main thread, so a fetch that blocked it would run into its deadline and play
+// the stream unpinned), and an answer for a load that was outrun is dropped.
+class PinnedEngineLoad : public StreamQualityTest {
+protected:
+    void TearDown() override
+    {
+        engine.resetForTests();
+        StreamQualityTest::TearDown();
+    }
+    void load(const QString& query)
+    {
+        auto program = std::make_shared<Program>();
+        program->setProgramId(QStringLiteral("MSUI22009614"));
+        program->setDuration(600000);
+        program->setMediaUrl(master(query).toString());
+        engine.setGlobalStartTime(0);
+        engine.setUpWithProgram(program, [] {}, [](const platform::media::Error&) {});
+    }
+    static QStringList requestedAssets() { return platform::media::ScriptedMedia::instance().requestedAssets(); }
+
+    platform::media::ScriptedMedia::Installation media;
+    ZULPlayer& engine = ZULPlayer::sharedPlayer();
+};
+
+TEST_F(PinnedEngineLoad, ThePlaylistIsReadOffTheMainThreadAndAnOutrunLoadIsDropped)
+{
+    platform::UserDefaults::standard().setInteger(StreamQuality::Lowest, StreamQuality::defaultsKey);
+    load(QStringLiteral("first=1"));
+    EXPECT_TRUE(requestedAssets().isEmpty());  // nothing loads before the playlist is read
+    ASSERT_TRUE(waitFor([&] { return !requestedAssets().isEmpty(); }, 10));
+    EXPECT_TRUE(requestedAssets().last().endsWith("master.m3u8?first=1&b=600-600&__a__=off")) << requestedAssets().last().toStdString();
+
+    // A second load before the first one's playlist arrives: only the second is loaded.
+    engine.resetForTests();
+    platform::media::ScriptedMedia::instance().install();
+    load(QStringLiteral("outrun=1"));
+    load(QStringLiteral("second=1"));
+    ASSERT_TRUE(waitFor([&] { return server.requestsTo(kMasterPath).size() == 3 && !requestedAssets().isEmpty(); }, 10));
+    waitFor([] { return false; }, 0.5);  // room for the outrun answer to arrive
+    ASSERT_EQ(requestedAssets().size(), 1);
+    EXPECT_TRUE(requestedAssets().first().contains("second=1&b=600-600")) << requestedAssets().first().toStdString();
+
+    // Automatic loads at once, without a request.
+    platform::UserDefaults::standard().setInteger(StreamQuality::Automatic, StreamQuality::defaultsKey);
+    load(QStringLiteral("auto=1"));
+    EXPECT_EQ(requestedAssets().last(), master("auto=1").toString());
+    EXPECT_EQ(server.requestsTo(kMasterPath).size(), 3);
 }
 
 } // namespace

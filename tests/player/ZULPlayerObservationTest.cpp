@@ -1,5 +1,7 @@
 #include "ZULPlayerTestSupport.h"
 
+#include "platform/core/Device.h"
+
 using namespace platform::media;
 
 namespace {
@@ -125,18 +127,66 @@ TEST_F(EngineObservation, WithNobodyListeningTheStreamIsKeptPaused)
     EXPECT_FALSE(engine.playerStreamHasLoaded());
 }
 
-TEST_F(EngineObservation, ThePlayHeadRunningDryShowsLoadingAndBufferingResumesPlay)
+TEST_F(EngineObservation, ThePlayHeadRunningDryShowsLoadingAndPausesOnOlderSystems)
+{
+    struct Case {
+        const char* name;
+        QString systemVersion;
+        bool external;
+        bool paused;
+        bool showsLoading;
+    };
+    const std::vector<Case> cases = {
+        {"8.1 pauses first", QStringLiteral("8.1"), false, true, true},
+        {"8.4.1 pauses first", QStringLiteral("8.4.1"), false, true, true},
+        {"9.0 plays on", QStringLiteral("9.0"), false, false, true},
+        {"10.3: compared as numbers, not text", QStringLiteral("10.3"), false, false, true},
+        {"8.1 on the external screen", QStringLiteral("8.1"), true, false, false},
+        {"10.3 on the external screen", QStringLiteral("10.3"), true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.resetForTests();
+        platform::media::AudioSession::shared().reset();
+        struct RestoreDevice {
+            ~RestoreDevice() { platform::Device::resetCurrent(); }
+        } restore;
+        platform::Device device = platform::Device::current();
+        device.setSystemVersion(c.systemVersion);
+        platform::Device::setCurrent(device);
+        setUp(programme());
+        playLoaded();
+        if (c.external) {
+            platform::media::AudioSession::shared().connectExternalRoute("Stua");
+            settle();
+            ASSERT_TRUE(engine.player()->isExternalPlaybackActive());
+        }
+        ASSERT_TRUE(engine.isPlaying());
+        screen->calls.clear();
+
+        // The item starts with an empty buffer: any change of it counts.
+        playback().setBufferEmpty(false);
+        playback().setBufferEmpty(true);
+        EXPECT_EQ(engine.isPlaying(), !c.paused);
+        // The screen hears the pause (its buttons) before it is told to show loading.
+        EXPECT_EQ(screen->count("syncPlayPauseButtons"), c.paused ? 1 : 0);
+        EXPECT_EQ(screen->count("showLoadingView"), c.showsLoading ? 1 : 0);
+        if (c.showsLoading) {
+            EXPECT_EQ(screen->calls.last(), "showLoadingView");
+        }
+        // Only the player was paused: the next play command is not held back.
+        EXPECT_FALSE(engine.shouldPauseAfterScrub());
+        EXPECT_FALSE(engine.isObserving(ZULPlayer::BufferEmptySlot));
+        EXPECT_TRUE(engine.isObserving(ZULPlayer::LikelyToKeepUpSlot));
+    }
+}
+
+TEST_F(EngineObservation, BufferingEnoughAgainResumesPlay)
 {
     setUp(programme());
     playLoaded();
-    screen->calls.clear();
-
-    // The item starts with an empty buffer: any change of it counts.
     playback().setBufferEmpty(false);
     playback().setBufferEmpty(true);
-    EXPECT_EQ(screen->calls, QStringList {"showLoadingView"});
-    EXPECT_FALSE(engine.isObserving(ZULPlayer::BufferEmptySlot));
-    EXPECT_TRUE(engine.isObserving(ZULPlayer::LikelyToKeepUpSlot));
 
     engine.player()->pause();
     screen->calls.clear();

@@ -21,7 +21,7 @@ namespace {
 
 QString referencePath()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/reference/scene.png");
+    return QStringLiteral(POBBO_TESTS_SOURCE_DIR "/platform/ui/reference/scene.png");
 }
 
 // A picture made here, so the scene needs no files: diagonal bands of colour.

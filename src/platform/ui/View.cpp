@@ -1,5 +1,7 @@
 #include "platform/ui/View.h"
 
+#include <optional>
+
 #include "platform/ui/AnimationTransaction.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -367,13 +369,20 @@ QPointF View::convertPointToView(const QPointF& point, const View* view) const
     return layer_->convertPoint(point, view ? view->layer_.get() : nullptr);
 }
 
+// From window coordinates into this view's; nothing when the view is flattened to nothing.
+static std::optional<QTransform> fromWindowTransform(const Layer& layer)
+{
+    bool invertible = false;
+    const QTransform back = layer.transformToAncestor(nullptr).inverted(&invertible);
+    return invertible ? std::optional<QTransform>(back) : std::nullopt;
+}
+
 QPointF View::convertPointFromView(const QPointF& point, const View* view) const
 {
     if (view)
         return view->convertPointToView(point, this);
-    bool invertible = false;
-    const QTransform back = layer_->transformToAncestor(nullptr).inverted(&invertible);
-    return invertible ? back.map(point) : point;
+    const auto back = fromWindowTransform(*layer_);
+    return back ? back->map(point) : point;
 }
 
 QRectF View::convertRectToView(const QRectF& rect, const View* view) const
@@ -385,9 +394,8 @@ QRectF View::convertRectFromView(const QRectF& rect, const View* view) const
 {
     if (view)
         return view->convertRectToView(rect, this);
-    bool invertible = false;
-    const QTransform back = layer_->transformToAncestor(nullptr).inverted(&invertible);
-    return invertible ? back.mapRect(rect) : rect;
+    const auto back = fromWindowTransform(*layer_);
+    return back ? back->mapRect(rect) : rect;
 }
 
 // Layout

@@ -36,3 +36,6 @@ inline const QString kNorwegianAddressKey = QStringLiteral("norwegianAddress");
 
 // The crash reports' folder, under the Library folder of the data root.
 inline const QString kCrashReportsFolderName = QStringLiteral("Crash Reports");
+
+// Posted when the current profile's colour set or theme changed: every themed view recolours.
+inline const QString kThemeChangedNotification = QStringLiteral("themeChangedNotification");

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -110,29 +111,66 @@ QSizeF Slider::thumbSize() const
     return thumb.isNull() ? QSizeF(defaultThumb, defaultThumb) : thumb.size();
 }
 
-QRectF Slider::trackRect() const
+QRectF Slider::trackRectForBounds(const QRectF& area) const
 {
-    const QRectF area = bounds();
     const double height = minimumTrackImage_.isNull() ? trackHeight : minimumTrackImage_.size().height();
     return QRectF(area.left(), area.center().y() - height / 2, area.width(), height);
 }
 
-QRectF Slider::thumbRect() const
+QRectF Slider::thumbRectForBounds(const QRectF& area, const QRectF& track, double value) const
 {
     const QSizeF size = thumbSize();
-    const QRectF track = trackRect();
     const double span = std::max(0.0, track.width() - size.width());
-    const double fraction = maximum_ > minimum_ ? (value_ - minimum_) / (maximum_ - minimum_) : 0.0;
-    return QRectF(track.left() + span * fraction, bounds().center().y() - size.height() / 2, size.width(), size.height());
+    const double fraction = maximum_ > minimum_ ? std::clamp((value - minimum_) / (maximum_ - minimum_), 0.0, 1.0) : 0.0;
+    return QRectF(track.left() + span * fraction, area.center().y() - size.height() / 2, size.width(), size.height());
+}
+
+QRectF Slider::trackRect() const
+{
+    return trackRectForBounds(bounds());
+}
+
+QRectF Slider::thumbRect() const
+{
+    const QRectF area = bounds();
+    return thumbRectForBounds(area, trackRectForBounds(area), value_);
 }
 
 double Slider::valueAt(double x) const
 {
-    const QSizeF size = thumbSize();
-    const QRectF track = trackRect();
-    const double span = std::max(1e-9, track.width() - size.width());
-    const double fraction = std::clamp((x - track.left() - size.width() / 2) / span, 0.0, 1.0);
+    // Where the thumb's centre lies at either end of the range, as the placement says; the value
+    // follows the centre linearly in between.
+    const QRectF area = bounds();
+    const QRectF track = trackRectForBounds(area);
+    const double first = thumbRectForBounds(area, track, minimum_).center().x();
+    const double last = thumbRectForBounds(area, track, maximum_).center().x();
+    if (std::abs(last - first) < 1e-9)
+        return minimum_;
+    const double fraction = std::clamp((x - first) / (last - first), 0.0, 1.0);
     return minimum_ + fraction * (maximum_ - minimum_);
+}
+
+namespace {
+QColor& appearanceTint()
+{
+    static QColor tint;
+    return tint;
+}
+} // namespace
+
+QColor Slider::appearanceTintColor()
+{
+    return appearanceTint();
+}
+
+void Slider::setAppearanceTintColor(const QColor& color)
+{
+    appearanceTint() = color;
+}
+
+QColor Slider::thumbDrawingTint() const
+{
+    return appearanceTint().isValid() ? appearanceTint() : tintColor();
 }
 
 bool Slider::beginTracking(const Touch& touch)
@@ -184,7 +222,7 @@ void Slider::draw(QPainter& painter, const QRectF& rect)
     if (!minimumTrackImage_.isNull())
         drawImage(painter, minimumTrackImage_, left, ContentMode::ScaleToFill, tintColor());
     else
-        painter.fillRect(left, minimumTint_.isValid() ? minimumTint_ : tintColor());
+        painter.fillRect(left, minimumTint_.isValid() ? minimumTint_ : thumbDrawingTint());
     if (!maximumTrackImage_.isNull())
         drawImage(painter, maximumTrackImage_, right, ContentMode::ScaleToFill, tintColor());
     else
@@ -195,7 +233,7 @@ void Slider::drawThumb(QPainter& painter, const QRectF& bounds) const
 {
     const Image image = thumbImage(isHighlighted() ? ControlState::Highlighted : ControlState::Normal);
     if (!image.isNull()) {
-        drawImage(painter, image, bounds, ContentMode::Center, tintColor());
+        drawImage(painter, image, bounds, ContentMode::Center, thumbDrawingTint());
         return;
     }
     QPainterPath disc;

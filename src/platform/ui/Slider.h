@@ -41,10 +41,23 @@ public:
     QColor thumbTintColor() const { return thumbTint_; }
     void setThumbTintColor(const QColor& color) { thumbTint_ = color; setNeedsDisplay(); }
 
-    // Where the thumb is for the current value (where it ends up while it slides), in the
-    // slider's coordinates.
+    // Where the thumb is for the current value (where it ends up while it slides), and where the
+    // track is, in the slider's coordinates: the placement below for the current bounds and value.
     QRectF thumbRect() const;
     QRectF trackRect() const;
+
+    // The placement, which subclasses may change; drawing, sliding the thumb and following the
+    // finger all go through it. The base: the track across the whole width, centred vertically;
+    // the thumb centred vertically, running from the track's left edge (at the minimum) to its
+    // right edge (at the maximum).
+    virtual QRectF trackRectForBounds(const QRectF& bounds) const;
+    virtual QRectF thumbRectForBounds(const QRectF& bounds, const QRectF& track, double value) const;
+
+    // The app-wide slider tint, standing in for every slider's tint colour: sliders without a
+    // minimum track tint of their own fill the part before the thumb with it, and template thumbs
+    // are drawn in it. Invalid (the default): none, each slider's tint colour serves.
+    static QColor appearanceTintColor();
+    static void setAppearanceTintColor(const QColor& color);
     // The thumb's layer (its frame is thumbRect(); its presentation shows it mid-slide).
     const std::shared_ptr<Layer>& thumbLayer() const { return thumbLayer_; }
 
@@ -59,6 +72,8 @@ protected:
 
 private:
     QSizeF thumbSize() const;
+    // The app-wide tint when there is one, else the tint colour.
+    QColor thumbDrawingTint() const;
     double valueAt(double x) const;
     // Moves the thumb layer to thumbRect(), sliding or at once (stopping any slide).
     void placeThumb(bool animated);

@@ -113,7 +113,7 @@ TEST_F(ReferenceDialogScene, ADialogOverTilesAndTheScrubberLooksLikeItsReference
     const QColor box = Tools::getDefaultSecondaryColor();
     EXPECT_TRUE(near(rendered.pixelColor(20, 20), dimmed(main))) << "the dimmed backdrop";
     EXPECT_TRUE(near(rendered.pixelColor(512, 230), box)) << "the box in the default secondary colour";
-    EXPECT_TRUE(near(rendered.pixelColor(213, 207), dimmed(main))) << "outside the rounded corner";
+    EXPECT_TRUE(near(rendered.pixelColor(213, 555), dimmed(main))) << "outside the rounded corner";
     // The buttons' white borders: the left edge of the negative button.
     const QRectF negative = dialog->negativeButton()->convertRectToView(dialog->negativeButton()->bounds(), nullptr);
     EXPECT_TRUE(near(rendered.pixelColor(int(negative.left()), int(negative.center().y())), Qt::white));

@@ -7,6 +7,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
@@ -53,7 +54,23 @@ QStringList PobboStart::applySettings(const QStringList& arguments)
         lines << warning;
     platform::Device::setCurrent(device);
     lines << QStringLiteral("device profile: %1").arg(device.profileName());
+
+    const QString reachabilityLine = applyReachability(settings.reachabilityName());
+    if (!reachabilityLine.isEmpty())
+        lines << reachabilityLine;
     return lines;
+}
+
+QString PobboStart::applyReachability(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return {};
+    const auto status = platform::net::Reachability::statusFromName(name);
+    if (!status)
+        return QStringLiteral("unknown reachability \"%1\"; the system's connection is used (known: wifi, cellular, none)")
+            .arg(name);
+    platform::net::Reachability::setStatusOverride(status);
+    return QStringLiteral("reachability: %1").arg(platform::net::Reachability::nameOfStatus(*status));
 }
 
 std::optional<QString> PobboStart::takeSnapshotPath(QStringList& arguments)

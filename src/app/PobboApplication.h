@@ -30,9 +30,15 @@ public:
     // name, in which case `warning` says so.
     static platform::Device chooseDevice(const QString& profileName, QString* warning = nullptr);
 
-    // Loads the settings from `arguments` and the environment, then applies the data root and the
-    // device profile. Returns the lines worth telling the user (problems and choices).
+    // Loads the settings from `arguments` and the environment, then applies the data root, the
+    // device profile and the reachability. Returns the lines worth telling the user (problems and
+    // choices).
     static QStringList applySettings(const QStringList& arguments);
+
+    // "--reachability=wifi|cellular|none", a test tool: the connection every screen is told it
+    // has, whatever the system's is. No name changes nothing; an unknown one is refused. Returns
+    // the line to tell (empty for no name).
+    static QString applyReachability(const QString& name);
 
     // Seconds from launch to the snapshot, time for the first catalogue answers to arrive.
     static constexpr double snapshotDelaySeconds = 4;

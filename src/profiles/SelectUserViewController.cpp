@@ -35,6 +35,7 @@ void SelectUserViewController::clearShouldLoadBirthdayUserProfile()
 
 void SelectUserViewController::viewDidLoad()
 {
+    CommonViewController::viewDidLoad();
     view()->setBackgroundColor(QColor(0x2a, 0x9d, 0xd8));
     view()->setAccessibilityLabel(kSelectUserScene);
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/Screen.h"
+#include "Views/CommonViewController.h"
 
 // The profile picker, scene "SelectUser" of the storyboard "Main" and the app's first screen.
 // For now a plain start screen; the picker's tiles and greetings replace it later.
-class SelectUserViewController : public platform::ui::Screen {
+class SelectUserViewController : public CommonViewController {
 public:
     SelectUserViewController();
 

@@ -2,6 +2,7 @@
 
 #include "app/MainStoryboard.h"
 #include "app/PobboApplication.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/Window.h"
 #include "profiles/SelectUserViewController.h"
 
@@ -62,4 +63,28 @@ TEST(PobboStart, TheSnapshotOptionIsTakenOutOfTheArgumentsWithItsPathMadeAbsolut
         EXPECT_EQ(PobboStart::takeSnapshotPath(arguments), c.expectedPath);
         EXPECT_EQ(arguments, c.expectedRest);
     }
+}
+
+TEST(PobboStart, TheReachabilityOptionSetsTheConnectionEveryScreenIsTold)
+{
+    using platform::net::NetworkStatus;
+    using platform::net::Reachability;
+    const auto saved = Reachability::statusOverride();
+    Reachability::setStatusOverride(NetworkStatus::ReachableViaWiFi);
+    struct Case {
+        QString name;
+        NetworkStatus expected;
+        QString line;
+    };
+    for (const Case& c : {Case{"none", NetworkStatus::NotReachable, "reachability: none"},
+                          Case{"", NetworkStatus::NotReachable, ""},
+                          Case{"Cellular", NetworkStatus::ReachableViaWWAN, "reachability: cellular"},
+                          Case{"offline", NetworkStatus::ReachableViaWWAN, "unknown reachability"},
+                          Case{"wifi", NetworkStatus::ReachableViaWiFi, "reachability: wifi"}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString line = PobboStart::applyReachability(c.name);
+        EXPECT_TRUE(c.line.isEmpty() ? line.isEmpty() : line.startsWith(c.line)) << line.toStdString();
+        EXPECT_EQ(Reachability::statusOverride(), c.expected);
+    }
+    Reachability::setStatusOverride(saved);
 }

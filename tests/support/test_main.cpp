@@ -6,9 +6,12 @@
 #include "platform/core/Files.h"
 
 // Every test binary runs as a Qt GUI application (offscreen) with a private data root, so no
-// test touches the user's data and the binaries can run in parallel.
+// test touches the user's data and the binaries can run in parallel. Screens see a Wi-Fi
+// connection whatever the machine's network does, unless a test sets another status.
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("POBBO_REACHABILITY"))
+        qputenv("POBBO_REACHABILITY", "wifi");
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))

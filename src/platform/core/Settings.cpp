@@ -21,7 +21,8 @@ const QString setSource = QStringLiteral("set");
 const QStringList builtInKeys { QStringLiteral("catalogueBaseURL"),    QStringLiteral("mediaElementBaseURL"),
                                 QStringLiteral("mediaElementApiKey"),  QStringLiteral("imageServiceBaseURL"),
                                 QStringLiteral("analyticsTrackingId"), QStringLiteral("analyticsEndpoint"),
-                                QStringLiteral("dataRoot"),            QStringLiteral("device") };
+                                QStringLiteral("dataRoot"),            QStringLiteral("device"),
+                                QStringLiteral("reachability") };
 
 // "catalogueBaseURL" -> ["catalogue", "Base", "URL"]; "URLPath" -> ["URL", "Path"].
 QStringList wordsOf(const QString& key)
@@ -222,6 +223,7 @@ QString Settings::imageServiceBaseURL() const { return value(QStringLiteral("ima
 QString Settings::analyticsTrackingId() const { return value(QStringLiteral("analyticsTrackingId")); }
 QString Settings::analyticsEndpoint() const { return value(QStringLiteral("analyticsEndpoint")); }
 QString Settings::deviceName() const { return value(QStringLiteral("device")); }
+QString Settings::reachabilityName() const { return value(QStringLiteral("reachability")); }
 
 QString Settings::dataRoot() const
 {

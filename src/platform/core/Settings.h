@@ -22,7 +22,8 @@ class Bundle;
 // The names follow from the key, so a key added to Settings.plist is overridable at once.
 // The keys of the typed accessors below are overridable even when the plist lacks them; two
 // of them never come from the plist: "dataRoot" (POBBO_DATA_ROOT, --data-root) and "device"
-// (POBBO_DEVICE, --device).
+// (POBBO_DEVICE, --device); nor does "reachability" (POBBO_REACHABILITY, --reachability), a
+// test tool.
 //
 // Keys whose names mark them as secret (containing "key", "secret", "salt", "token" or
 // "password") are never shown in full by describe(); nothing here logs a value.
@@ -67,6 +68,8 @@ public:
     QString dataRoot() const;
     // The device profile name ("pad", "phone-480", ...); empty when none was given.
     QString deviceName() const;
+    // The connection the app is told it has ("wifi", "cellular", "none"); empty: the system's.
+    QString reachabilityName() const;
 
     // Name mapping, for every key.
     static QString environmentName(const QString& key); // "POBBO_CATALOGUE_BASE_URL"

@@ -76,7 +76,13 @@ QTransform interpolateTransform(const QTransform& from, const QTransform& to, do
         mid.scaleX = lerp(a.scaleX, b.scaleX);
         mid.scaleY = lerp(a.scaleY, b.scaleY);
         mid.shear = lerp(a.shear, b.shear);
-        mid.rotation = lerp(a.rotation, b.rotation);
+        // The short way round: a quarter turn from 180 to 270 degrees reads as 180 to -90.
+        double turn = b.rotation - a.rotation;
+        if (turn > M_PI)
+            turn -= 2 * M_PI;
+        else if (turn < -M_PI)
+            turn += 2 * M_PI;
+        mid.rotation = a.rotation + turn * t;
         mid.translateX = lerp(a.translateX, b.translateX);
         mid.translateY = lerp(a.translateY, b.translateY);
         return composeTransform(mid);

@@ -34,11 +34,12 @@ protected:
     {
         MinimizedPlayerView::resetSharedInstanceForTests();
         window = std::make_shared<platform::ui::Window>(QSizeF(568, 320));
-        for (auto* host : {&first, &second}) {
-            *host = std::make_shared<View>(QRectF(0, 0, 568, 320));
-            window->addSubview(*host);
-        }
-        touches.setClockAdvance([this](double seconds) { loop.advance(seconds); });
+        // Only the first lies in the window, so touches reach it.
+        first = std::make_shared<View>(QRectF(0, 0, 568, 320));
+        second = std::make_shared<View>(QRectF(0, 0, 568, 320));
+        window->addSubview(first);
+        touches = std::make_unique<platform::ui::TouchInjector>(window);
+        touches->setClockAdvance([this](double seconds) { loop.advance(seconds); });
     }
     void TearDown() override { MinimizedPlayerView::resetSharedInstanceForTests(); }
 
@@ -54,7 +55,7 @@ protected:
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<View> first;
     std::shared_ptr<View> second;
-    platform::ui::TouchInjector touches {window};
+    std::unique_ptr<platform::ui::TouchInjector> touches;
 };
 
 } // namespace
@@ -132,11 +133,11 @@ TEST_F(MinimizedPlayerViewTest, DraggedPastAnEdgeItStopsAtThatEdgeAndTheNextView
     mini->showInView(first);
     const QPointF start = mini->center();  // (501, 253)
 
-    touches.drag(start, start + QPointF(300, 300));
+    touches->drag(start, start + QPointF(300, 300));
     EXPECT_EQ(mini->frame(), QRectF(474, 226, 94, 94)) << "right and bottom edges";
-    touches.drag(mini->center(), QPointF(-200, 100));
+    touches->drag(mini->center(), QPointF(-200, 100));
     EXPECT_EQ(mini->frame(), QRectF(0, 53, 94, 94)) << "left edge; up by the finger's 173 points";
-    touches.drag(mini->center(), mini->center() + QPointF(40, -500));
+    touches->drag(mini->center(), mini->center() + QPointF(40, -500));
     const QRectF left = QRectF(40, 0, 94, 94);
     EXPECT_EQ(mini->frame(), left) << "top edge";
     EXPECT_EQ(mini->getMinimizedViewRect(), left);
@@ -152,18 +153,18 @@ TEST_F(MinimizedPlayerViewTest, ATapReachesTheDelegateOnceAndADragIsNoTap)
     const auto button = first->viewWithAccessibilityIdentifier(MinimizedPlayerView::accessibilityIdentifierOfButton());
     ASSERT_TRUE(button);
 
-    touches.tap(*button);  // no delegate: nothing happens
+    touches->tap(*button);  // no delegate: nothing happens
     auto delegate = std::make_shared<CountingDelegate>();
     mini->setDelegate(delegate);
-    touches.tap(*button);
+    touches->tap(*button);
     EXPECT_EQ(delegate->calls, 1);
 
-    touches.drag(mini->center(), mini->center() - QPointF(100, 60));
+    touches->drag(mini->center(), mini->center() - QPointF(100, 60));
     EXPECT_EQ(delegate->calls, 1);
 
     delegate.reset();  // held weakly
     EXPECT_EQ(mini->delegate(), nullptr);
-    touches.tap(*button);
+    touches->tap(*button);
 }
 
 namespace {

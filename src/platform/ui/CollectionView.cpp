@@ -108,13 +108,20 @@ void CollectionView::registerSupplementaryView(const QString& kind, const QStrin
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const QString& reuseIdentifier,
                                                                         const IndexPath& indexPath)
 {
-    Q_UNUSED(indexPath);
+    // The cell is handed out already in its place, so the data source may read its frame.
+    const auto placed = [this, &indexPath](const std::shared_ptr<CollectionViewCell>& cell) {
+        if (layoutValid_ && layout_) {
+            if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(indexPath))
+                View::performWithoutAnimation([&] { cell->applyLayoutAttributes(*attributes); });
+        }
+        return cell;
+    };
     auto& pool = cellPool_[reuseIdentifier];
     if (!pool.empty()) {
         auto cell = std::static_pointer_cast<CollectionViewCell>(pool.back());
         pool.pop_back();
         cell->prepareForReuse();
-        return cell;
+        return placed(cell);
     }
     std::shared_ptr<CollectionViewCell> cell;
     auto found = cellFactories_.find(reuseIdentifier);
@@ -128,7 +135,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const QS
     }
     cell->reuseIdentifier_ = reuseIdentifier;
     ++viewsCreated_;
-    return cell;
+    return placed(cell);
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(const QString& kind,

@@ -105,7 +105,9 @@ public:
         registerSupplementaryView(kind, reuseIdentifier, [] { return std::make_shared<Supplementary>(); });
     }
     // A cell for the data source to fill: one that left the screen (after prepareForReuse), or a
-    // new one from the prototype. An unregistered id gives a plain cell and a log line.
+    // new one from the prototype, already placed by the layout's attributes for `indexPath`
+    // (frame, transform, alpha, z-index) when the layout has them. An unregistered id gives a
+    // plain cell and a log line.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const QString& reuseIdentifier, const IndexPath& indexPath);
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(const QString& kind,
                                                                              const QString& reuseIdentifier,

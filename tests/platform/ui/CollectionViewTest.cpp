@@ -287,6 +287,22 @@ TEST(CollectionView, ScrollsToAnItemLeftOrCentredWithinTheContent)
     EXPECT_EQ(view->contentOffset().x(), 550) << "no such item, no scroll";
 }
 
+TEST(CollectionView, ACellIsHandedOutAlreadyInItsPlace)
+{
+    TestLoop loop;
+    auto source = std::make_shared<TileSource>();
+    source->counts = {12};
+    source->blocks = [](const IndexPath& path) { return path.item % 3 == 0 ? QSize(2, 2) : QSize(1, 1); };
+    auto quilt = kLayouts[1].make();
+    auto view = makeCollectionView(QRectF(QPointF(0, 0), kLayouts[1].viewSize), quilt, source);
+    view->layoutIfNeeded();
+    view->setContentOffset(QPointF(300, 0));  // some cells come back reused
+    view->layoutIfNeeded();
+    ASSERT_GT(source->frameWhenFilled.size(), 4u);
+    for (const auto& [path, frame] : source->frameWhenFilled)
+        EXPECT_EQ(frame, quilt->layoutAttributesForItemAtIndexPath(path)->frame) << path;
+}
+
 TEST(CollectionView, AnUnregisteredCellIdGivesAPlainCellInsteadOfFailing)
 {
     auto source = std::make_shared<TileSource>();

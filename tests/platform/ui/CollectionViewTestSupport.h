@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 // A cell that remembers which item it shows and how often it was reused.
@@ -36,6 +37,8 @@ public:
     QSizeF headerSize;
     std::function<QSizeF(int)> headerSizeForSection;  // wins over headerSize when set
     QString cellId = QStringLiteral("Tile");
+    // The frame each item's cell had when the collection view handed it out to be filled.
+    std::map<IndexPath, QRectF> frameWhenFilled;
 
     static QString text(const IndexPath& path) { return QStringLiteral("%1.%2").arg(path.section).arg(path.item); }
 
@@ -45,6 +48,7 @@ public:
                                                                              const IndexPath& path) override
     {
         auto cell = view.dequeueReusableCell(cellId, path);
+        frameWhenFilled[path] = cell->frame();
         if (auto tile = std::dynamic_pointer_cast<TileCell>(cell))
             tile->shows = path;
         cell->setAccessibilityLabel(text(path));

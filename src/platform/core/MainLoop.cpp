@@ -105,8 +105,12 @@ bool MainLoop::isScheduled(TaskId id) const
 
 void MainLoop::cancelAll()
 {
+    // The work is destroyed only once the loop has forgotten it: a timer released with its
+    // entry cancels that entry from its destructor, which must find nothing left to erase.
+    auto entries = std::move(entries_);
     entries_.clear();
     keysById_.clear();
+    entries.clear();
     rearm();
 }
 

@@ -127,3 +127,14 @@ TEST(MainLoop, TimerIsNoLongerValidOnceTheTestLoopDropsItsEntry)
     }
     EXPECT_FALSE(timer->isValid());
 }
+
+TEST(MainLoop, DroppingTheTestLoopReleasesTimersHeldOnlyByTheLoop)
+{
+    std::weak_ptr<Timer> released;
+    {
+        TestLoop loop;
+        released = Timer::scheduled(1, true, [](Timer&) { });
+        Timer::scheduled(2, false, [](Timer&) { });
+    }
+    EXPECT_TRUE(released.expired());
+}

@@ -44,6 +44,8 @@ public:
     using ProgramSuccessBlock = std::function<void(const std::shared_ptr<Program>& program)>;
     using FeedSuccessBlock = std::function<void(const QJsonArray& programs)>;
     using ChannelSuccessBlock = std::function<void(const QJsonObject& channel)>;
+    // Runs once a request has ended, after its last delivery or its failure.
+    using RequestEndBlock = std::function<void()>;
     // The stream URL of the part asked for, whether the stream is live, and the whole answer.
     using MediaSuccessBlock = std::function<void(const QString& url, bool isLive, const QJsonObject& mediaElement)>;
     // The current profile's age limit, or nullopt when it cannot be read (then 0 is sent).
@@ -75,8 +77,11 @@ public:
     // list: "Programfeed not found", 404.
     void fetchProgramFeed(FeedSuccessBlock success, FailureBlock failure = nullptr);
     // GET channels; the entry "zulpobbo" is cached under "channels". No answer, or a list
-    // without that entry: "channels not found", 404 (the cache stays as it is).
-    void fetchPobboChannel(ChannelSuccessBlock success, FailureBlock failure = nullptr);
+    // without that entry: "channels not found", 404 (the cache stays as it is). `ended` runs
+    // last, once the request has ended whatever its outcome; a fresh answer equal to the cached
+    // copy reaches no other block.
+    void fetchPobboChannel(ChannelSuccessBlock success, FailureBlock failure = nullptr,
+                           RequestEndBlock ended = nullptr);
 
     // --- Not cached ---------------------------------------------------------------------------
     // GET programs/<id>?viewerAgeLimit=<current profile's limit>. `programId` must be text (a

@@ -125,7 +125,7 @@ void JsonFetcher::fetchProgramFeed(FeedSuccessBlock success, FailureBlock failur
         failure);
 }
 
-void JsonFetcher::fetchPobboChannel(ChannelSuccessBlock success, FailureBlock failure)
+void JsonFetcher::fetchPobboChannel(ChannelSuccessBlock success, FailureBlock failure, RequestEndBlock ended)
 {
     const QString key = channelCacheKey();
     std::optional<QJsonValue> delivered;
@@ -135,14 +135,19 @@ void JsonFetcher::fetchPobboChannel(ChannelSuccessBlock success, FailureBlock fa
             success(cached->toObject());
     }
 
+    const auto end = [ended] {
+        if (ended)
+            ended();
+    };
     const std::weak_ptr<JsonCache> cache = cache_;
     jsonHelper_.getJSONFromURL(
         urlFromEncodedText(JsonFetcherURLs::channels(catalogueBase())), {},
-        [cache, key, delivered, success, failure](const QJsonValue& json) {
+        [cache, key, delivered, success, failure, end](const QJsonValue& json) {
             const std::optional<QJsonObject> channel = JsonFetcherCacheRules::pobboChannelEntry(json);
             if (!channel) {
                 // Every request ends in one outcome; the cached entry stays as it is.
                 fail(failure, FetchError::notFound(QStringLiteral("channels not found")));
+                end();
                 return;
             }
             // The entry changes with each day's schedule: first to go at a clean-up.
@@ -150,6 +155,10 @@ void JsonFetcher::fetchPobboChannel(ChannelSuccessBlock success, FailureBlock fa
             if ((!delivered || differs(*delivered, *channel)) && success)
                 success(*channel);
             restartCacheTimer(cache);
+            end();
         },
-        failure);
+        [failure, end](const FetchError& error) {
+            fail(failure, error);
+            end();
+        });
 }

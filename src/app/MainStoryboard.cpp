@@ -1,6 +1,7 @@
 #include "app/MainStoryboard.h"
 
 #include "app/AppConstants.h"
+#include "browse/OceanViewController.h"
 #include "platform/ui/Storyboard.h"
 #include "profiles/SelectUserViewController.h"
 
@@ -14,5 +15,7 @@ void registerMainStoryboard()
                                            "CaptureImageViewController", "BirthdayController"});
     Storyboard::registerScene(kMainStoryboard, kSelectUserScene,
                               [] { return std::make_shared<SelectUserViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, QStringLiteral("Ocean"),
+                              [] { return std::make_shared<OceanViewController>(); });
     Storyboard::setInitialScene(kMainStoryboard, kSelectUserScene);
 }

@@ -48,12 +48,12 @@ void OceanPlainTileCollectionViewCell::setProgram(std::shared_ptr<Program> progr
     const bool large = program_->size() == QStringLiteral("large");
     const bool special = source == ProgramSource::addProfile || source == ProgramSource::birthday
         || source == ProgramSource::live;
-    // The child's colours, the main one for the tiles that stand out.
-    contentView()->setBackgroundColor(special || large ? Tools::getThemeMainColor() : Tools::getThemeSecondaryColor());
+    // The child's main colour, a shade darker for the small tiles.
+    const QColor main = Tools::getThemeMainColor();
+    contentView()->setBackgroundColor(special || large ? main : Tools::getDarkerColor(main));
     const bool pad = platform::Device::current().isPad();
     titleLabel_->setFont(platform::ui::Fonts::font(QStringLiteral("LFTEtica-Bold"), (large ? 26 : 16) * (pad ? 1.0 : 0.75)));
     titleLabel_->setText(textFor(*program_));
-    titleLabel_->setTextColor(Tools::isTheSelectedColorLight() && !(special || large) ? Qt::black : Qt::white);
     livePlayerView_->setHidden(source != ProgramSource::live);
     setNeedsLayout();
 }

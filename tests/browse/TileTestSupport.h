@@ -1,0 +1,90 @@
+#pragma once
+
+// Shared pieces of the main screen's tile tests: a private data root with its own store and
+// image cache, a virtual clock, a device, and programmes to show.
+
+#include "helpers/BirthdayHelper.h"
+#include "model/Program.h"
+#include "model/ProgramSource.h"
+#include "network/ImageFetcher.h"
+#include "platform/core/Device.h"
+#include "platform/core/Files.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/BundleImages.h"
+#include "store/DataHandler.h"
+#include "store/UserProfile.h"
+#include "support/TestLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+#include "model/QtPrinters.h" // readable Qt values in failure messages
+
+namespace tiletest {
+
+class TileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousRoot_ = platform::Files::dataRoot();
+        platform::Files::setDataRoot(root_.path());
+        DataHandler::resetSharedForTests();
+        BirthdayHelper::sharedInstance().resetForTests();
+        ImageFetcher::sharedFetcher().reloadCache();
+        platform::ui::Accessibility::setVoiceOverRunning(false);
+        useDevice(platform::Device::pad());
+    }
+
+    void TearDown() override
+    {
+        platform::ui::Accessibility::setVoiceOverRunning(false);
+        DataHandler::resetSharedForTests();
+        platform::Files::setDataRoot(previousRoot_);
+        ImageFetcher::sharedFetcher().reloadCache();
+        platform::Device::resetCurrent();
+        platform::ui::BundleImages::clearCache();
+    }
+
+    static void useDevice(const platform::Device& device)
+    {
+        platform::Device::setCurrent(device);
+        platform::ui::BundleImages::clearCache();
+    }
+    static void useDevice(const char* profileName) { useDevice(*platform::Device::fromName(profileName)); }
+
+    static DataHandler& store() { return DataHandler::sharedDataHandler(); }
+
+    // A named profile made current, with an optional photo.
+    static DataHandler::UserProfilePtr makeCurrentProfile(const QString& name, const QImage& photo = {})
+    {
+        store().saveNewUserProfileWithImage(photo, name, -1, -1, std::nullopt, std::nullopt);
+        for (const auto& profile : store().getUserProfiles()) {
+            if (profile->name() == name)
+                store().setCurrentUserProfile(profile);
+        }
+        return store().currentUserProfile();
+    }
+
+    TestLoop loop;
+
+private:
+    QTemporaryDir root_;
+    QString previousRoot_;
+};
+
+inline std::shared_ptr<Program> programme(const QString& title, const QString& source = ProgramSource::random,
+                                          const QString& size = QStringLiteral("large"))
+{
+    auto program = std::make_shared<Program>();
+    program->setProgramId(QStringLiteral("id-") + title);
+    program->setTitle(title);
+    program->setSource(source);
+    program->setSize(size);
+    return program;
+}
+
+} // namespace tiletest

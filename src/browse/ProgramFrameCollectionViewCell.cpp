@@ -55,6 +55,9 @@ ProgramFrameCollectionViewCell::ProgramFrameCollectionViewCell(Prototype prototy
 ProgramFrameCollectionViewCell::~ProgramFrameCollectionViewCell()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The preview never plays in a tile that is gone.
+    if (livePlayerView_)
+        livePlayerView_->removePlayer();
 }
 
 void ProgramFrameCollectionViewCell::buildImageViews()

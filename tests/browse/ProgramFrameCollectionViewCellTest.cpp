@@ -387,6 +387,12 @@ TEST_F(ProgramTileTest, LiveTileShowsTheProgrammeOnAirOrNoBroadcast)
     EXPECT_EQ(gradients, 1);
     EXPECT_EQ(gradientIndex + 1, tile->liveOnTVLabel()->layer()->indexInSuperlayer());
     EXPECT_EQ(sublayers[gradientIndex]->frame(), QRectF(0, 96, 341.33, 96));
+
+    // A tile that goes away stops its preview.
+    tile->updateLiveViewWithProgram(true, true);
+    const auto kept = tile->livePlayerView();
+    tile.reset();
+    EXPECT_FALSE(kept->isPlayerRunning());
 }
 
 TEST_F(ProgramTileTest, LiveConstantsFollowTheTileSize)

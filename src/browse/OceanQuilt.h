@@ -18,7 +18,6 @@ class ProgramFrameCollectionViewCell;
 namespace platform::ui {
 class CollectionView;
 class CollectionViewCell;
-class ImageView;
 class View;
 }
 
@@ -84,13 +83,6 @@ public:
     // Starts or stops the preview of the first visible live tile, with the live-tile timer.
     void addLivePlayer();
     void removeLivePlayer();
-    // Pictures for the live and birthday taps' transitions: a new image view over the tile, in
-    // `rootView`'s coordinates.
-    std::shared_ptr<platform::ui::ImageView> getLivePlayerImageView(const ProgramFrameCollectionViewCell& tile,
-                                                                    const platform::ui::View& rootView) const;
-    std::shared_ptr<platform::ui::ImageView> getBirthdayImageView(const std::shared_ptr<ProgramFrameCollectionViewCell>& tile,
-                                                                  const platform::ui::View& rootView) const;
-
     // ---- State ----
     const QList<platform::ui::IndexPath>& animatedIndexPathsArray() const { return animatedIndexPathsArray_; }
     const BufferList& previousBufferArray() const { return previousBufferArray_; }

@@ -1,17 +1,13 @@
 // The main screen's live tile: the check that follows the channel's live buffer, the muted
-// preview, the live-tile timer, and the pictures the live and birthday taps fly with.
+// preview and the live-tile timer.
 
 #include "browse/OceanQuilt.h"
 
 #include "browse/OceanTileRules.h"
 #include "browse/ProgramFrameCollectionViewCell.h"
-#include "helpers/Tools.h"
 #include "model/Program.h"
 #include "model/ProgramSource.h"
-#include "platform/core/Device.h"
-#include "platform/core/MainLoop.h"
 #include "platform/ui/CollectionView.h"
-#include "platform/ui/ImageView.h"
 #include "player/LivePlayerView.h"
 
 using platform::ui::IndexPath;
@@ -102,33 +98,4 @@ void OceanQuilt::invalidateLiveTileTimer()
 {
     if (updateLiveProgramTimer_ && updateLiveProgramTimer_->isValid())
         updateLiveProgramTimer_->invalidate();
-}
-
-namespace {
-
-// A new image view over the tile (a cell of the quilt), in the screen's root view.
-std::shared_ptr<platform::ui::ImageView> imageViewOverTile(const ProgramFrameCollectionViewCell& tile,
-                                                           const platform::ui::View& rootView)
-{
-    const platform::ui::View* collectionView = tile.superview();
-    const QRectF frame = collectionView ? collectionView->convertRectToView(tile.frame(), &rootView) : tile.frame();
-    return std::make_shared<platform::ui::ImageView>(frame);
-}
-
-} // namespace
-
-std::shared_ptr<platform::ui::ImageView> OceanQuilt::getLivePlayerImageView(const ProgramFrameCollectionViewCell& tile,
-                                                                           const platform::ui::View& rootView) const
-{
-    auto imageView = imageViewOverTile(tile, rootView);
-    imageView->setImage(platform::ui::Image(Tools::imageWithColor(Qt::black)));
-    return imageView;
-}
-
-std::shared_ptr<platform::ui::ImageView> OceanQuilt::getBirthdayImageView(
-    const std::shared_ptr<ProgramFrameCollectionViewCell>& tile, const platform::ui::View& rootView) const
-{
-    auto imageView = imageViewOverTile(*tile, rootView);
-    imageView->setImage(platform::ui::Image(Tools::imageFromView(tile), platform::Device::current().scale()));
-    return imageView;
 }

@@ -2,7 +2,8 @@
 
 #include "app/AppConstants.h"
 #include "app/AppDelegate.h"
-#include "browse/OceanPlainTileCollectionViewCell.h"
+#include "browse/OceanQuilt.h"
+#include "browse/ProgramFrameCollectionViewCell.h"
 #include "browse/OceanQuiltGeometry.h"
 #include "browse/OceanTileArrangement.h"
 #include "browse/ViewInfoPageTransition.h"
@@ -111,10 +112,7 @@ OceanViewController::~OceanViewController()
     infoPageTransition_.reset();
     myPageTransition_.reset();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    if (animationTimer_)
-        animationTimer_->invalidate();
-    if (updateLiveProgramTimer_)
-        updateLiveProgramTimer_->invalidate();
+    quilt_.reset();  // stops the tile timers
     controllerDealloc();
 }
 
@@ -136,7 +134,7 @@ void OceanViewController::loadView()
     auto quilt = std::make_shared<platform::ui::CollectionView>(root->bounds(), layout);
     quilt->setAutoresizingMask(fill);
     quilt->setAccessibilityIdentifier(QStringLiteral("OceanQuilt"));
-    quilt->registerCellClass<OceanPlainTileCollectionViewCell>(OceanPlainTileCollectionViewCell::reuseIdentifier());
+    ProgramFrameCollectionViewCell::registerPrototypes(*quilt);
     root->addSubview(quilt);
     collectionView_ = quilt;
 
@@ -221,7 +219,6 @@ void OceanViewController::viewDidLoad()
     programs_.clear();
     jsonHelper_ = std::make_shared<JSONHelper>();
     pobboChannelHelper_ = std::make_shared<PobboChannelHelper>();
-    animatedIndexPathsArray_.clear();
     infoPageTransition_ = std::make_shared<ViewInfoPageTransition>();
     myPageTransition_ = std::make_shared<ViewMyPageTransition>();
     previousFeedJSON_.reset();
@@ -294,6 +291,32 @@ void OceanViewController::setUpQuiltLayout()
         layout->setBlockSize(geometry.blockSize);
         layout->setDelegate(sharedAs<platform::ui::QuiltLayoutDelegate>());
     }
+    // The tiles read the screen's list and state through calls that hold it weakly.
+    const std::weak_ptr<OceanViewController> weakSelf = sharedAs<OceanViewController>();
+    static ProgramList noPrograms;
+    OceanQuilt::Screen screen;
+    screen.programs = [weakSelf]() -> ProgramList& {
+        const auto self = weakSelf.lock();
+        noPrograms.clear();
+        return self ? self->programs_ : noPrograms;
+    };
+    screen.bufferPrograms = [weakSelf] {
+        const auto self = weakSelf.lock();
+        return self ? self->pobboChannelHelper_->getBufferPrograms(false) : nullptr;
+    };
+    screen.isBroadcasting = [weakSelf] {
+        const auto self = weakSelf.lock();
+        return self && self->pobboChannelHelper_->isPobboBroadcasting();
+    };
+    screen.isOpeningSearch = [weakSelf] {
+        const auto self = weakSelf.lock();
+        return self && self->isOpeningSearch_;
+    };
+    screen.isOnTop = [weakSelf] {
+        const auto self = weakSelf.lock();
+        return self && !self->viewWillDisappear_;
+    };
+    quilt_ = std::make_shared<OceanQuilt>(quilt, isAccessibilityOn_, std::move(screen));
     quilt->setDataSource(sharedAs<platform::ui::CollectionViewDataSource>());
     quilt->setDelegate(sharedAs<platform::ui::CollectionViewDelegate>());
 }
@@ -599,15 +622,21 @@ int OceanViewController::numberOfItemsInSection(platform::ui::CollectionView&, i
 std::shared_ptr<platform::ui::CollectionViewCell> OceanViewController::cellForItemAtIndexPath(
     platform::ui::CollectionView& collectionView, const IndexPath& indexPath)
 {
-    auto cell = collectionView.dequeueReusableCell(OceanPlainTileCollectionViewCell::reuseIdentifier(), indexPath);
-    const auto tile = std::dynamic_pointer_cast<OceanPlainTileCollectionViewCell>(cell);
-    if (tile && indexPath.item >= 0 && indexPath.item < programs_.size()) {
-        const auto& program = programs_[indexPath.item];
-        tile->setProgram(program);
-        tile->setAccessibilityLabel(QStringLiteral("Cell%1").arg(indexPath.item));
-        tile->setAccessibilityValue(program->title().value_or(QString()));
-    }
-    return cell;
+    return quilt_->cellForItemAtIndexPath(collectionView, indexPath);
+}
+
+QMarginsF OceanViewController::insetsForItemAtIndexPath(platform::ui::CollectionView& collectionView,
+                                                        platform::ui::QuiltLayout& layout, const IndexPath& indexPath)
+{
+    return quilt_->insetsForItemAtIndexPath(collectionView, layout, indexPath);
+}
+
+void OceanViewController::didEndDisplayingCell(platform::ui::CollectionView& collectionView,
+                                               platform::ui::CollectionViewCell& cell, const IndexPath& indexPath)
+{
+    Q_UNUSED(collectionView);
+    if (quilt_)
+        quilt_->didEndDisplayingCell(cell, indexPath);
 }
 
 QSize OceanViewController::blockSizeForItemAtIndexPath(platform::ui::CollectionView&, platform::ui::QuiltLayout&,
@@ -623,14 +652,14 @@ void OceanViewController::didSelectItemAtIndexPath(platform::ui::CollectionView&
     tappedOnProgramAtIndexPath(indexPath);
 }
 
-std::shared_ptr<OceanPlainTileCollectionViewCell> OceanViewController::tileCell(const IndexPath& indexPath) const
+std::shared_ptr<ProgramFrameCollectionViewCell> OceanViewController::tileCell(const IndexPath& indexPath) const
 {
     const auto quilt = collectionView();
-    return quilt ? std::dynamic_pointer_cast<OceanPlainTileCollectionViewCell>(quilt->cellForItemAtIndexPath(indexPath))
+    return quilt ? std::dynamic_pointer_cast<ProgramFrameCollectionViewCell>(quilt->cellForItemAtIndexPath(indexPath))
                  : nullptr;
 }
 
-QRectF OceanViewController::tileFrameInView(const std::shared_ptr<OceanPlainTileCollectionViewCell>& cell) const
+QRectF OceanViewController::tileFrameInView(const std::shared_ptr<ProgramFrameCollectionViewCell>& cell) const
 {
     const auto quilt = collectionView();
     if (!cell || !quilt)
@@ -654,11 +683,11 @@ void OceanViewController::tappedOnProgramAtIndexPath(const IndexPath& indexPath)
     }
 
     for (const auto& visible : quilt->visibleCells())
-        if (const auto tile = std::dynamic_pointer_cast<OceanPlainTileCollectionViewCell>(visible))
+        if (const auto tile = std::dynamic_pointer_cast<ProgramFrameCollectionViewCell>(visible))
             if (tile->program() && tile->program()->source() == ProgramSource::live)
                 tile->livePlayerView()->removePlayer();
 
-    const std::shared_ptr<OceanPlainTileCollectionViewCell> cell = tileCell(indexPath);
+    const std::shared_ptr<ProgramFrameCollectionViewCell> cell = tileCell(indexPath);
     const std::shared_ptr<Program> tapped = cell && cell->program() ? cell->program() : program;
     const int count = quilt->numberOfItemsInSection(0);
     const qint64 tenth = count > 0 ? static_cast<qint64>(indexPath.item) * 10 / count : 0;
@@ -687,7 +716,7 @@ void OceanViewController::tappedOnProgramAtIndexPath(const IndexPath& indexPath)
     auto imageView = std::make_shared<platform::ui::ImageView>(
         QRectF(tileFrame.x() - offset.x(), tileFrame.y() - offset.y(), tileFrame.width(), tileFrame.height()));
     if (cell)
-        imageView->setImage(platform::ui::Image(cell->getCurrentImage()));
+        imageView->setImage(cell->getCurrentImage());
     QString seriesOrProgram = tapped->seriesId().value_or(QString());
     if (seriesOrProgram.isEmpty())
         seriesOrProgram = tapped->programId().value_or(QString());
@@ -715,7 +744,7 @@ void OceanViewController::showProgramInfo(const std::shared_ptr<Program>& progra
     present(page, true);
 }
 
-void OceanViewController::playBirthdayVideo(const std::shared_ptr<OceanPlainTileCollectionViewCell>& cell)
+void OceanViewController::playBirthdayVideo(const std::shared_ptr<ProgramFrameCollectionViewCell>& cell)
 {
     const auto& settings = platform::Settings::instance();
     ZULGoogleAnalyticsLogger::defaultGALogger().logEvent(
@@ -788,59 +817,42 @@ void OceanViewController::searchButtonTapped()
 
 void OceanViewController::addLivePlayer()
 {
-    const auto quilt = collectionView();
-    if (!quilt)
-        return;
-    for (const auto& visible : quilt->visibleCells()) {
-        const auto tile = std::dynamic_pointer_cast<OceanPlainTileCollectionViewCell>(visible);
-        if (tile && tile->program() && tile->program()->source() == ProgramSource::live) {
-            tile->livePlayerView()->playLive();
-            initiateLiveTileTimer();
-            return;
-        }
-    }
+    if (quilt_)
+        quilt_->addLivePlayer();
 }
 
 void OceanViewController::removeLivePlayer()
 {
-    const auto quilt = collectionView();
-    if (!quilt)
-        return;
-    for (const auto& visible : quilt->visibleCells()) {
-        const auto tile = std::dynamic_pointer_cast<OceanPlainTileCollectionViewCell>(visible);
-        if (tile && tile->program() && tile->program()->source() == ProgramSource::live) {
-            tile->livePlayerView()->removePlayer();
-            invalidateLiveTileTimer();
-            return;
-        }
-    }
+    if (quilt_)
+        quilt_->removeLivePlayer();
 }
 
-// The two tile timers start and stop here; what they run comes with the tiles.
 void OceanViewController::initiatePlugAnimationTimer()
 {
-    invalidatePlugAnimationTimer();
+    if (quilt_)
+        quilt_->initiatePlugAnimationTimer();
 }
 
 void OceanViewController::invalidatePlugAnimationTimer()
 {
-    if (animationTimer_ && animationTimer_->isValid())
-        animationTimer_->invalidate();
+    if (quilt_)
+        quilt_->invalidatePlugAnimationTimer();
 }
 
 void OceanViewController::initiateLiveTileTimer()
 {
-    invalidateLiveTileTimer();
+    if (quilt_)
+        quilt_->initiateLiveTileTimer();
 }
 
 void OceanViewController::invalidateLiveTileTimer()
 {
-    if (updateLiveProgramTimer_ && updateLiveProgramTimer_->isValid())
-        updateLiveProgramTimer_->invalidate();
+    if (quilt_)
+        quilt_->invalidateLiveTileTimer();
 }
 
 std::shared_ptr<platform::ui::ImageView> OceanViewController::getLivePlayerImageView(
-    const std::shared_ptr<OceanPlainTileCollectionViewCell>& cell)
+    const std::shared_ptr<ProgramFrameCollectionViewCell>& cell)
 {
     auto imageView = std::make_shared<platform::ui::ImageView>(tileFrameInView(cell));
     imageView->setImage(platform::ui::Image(Tools::imageWithColor(Qt::black)));
@@ -848,10 +860,10 @@ std::shared_ptr<platform::ui::ImageView> OceanViewController::getLivePlayerImage
 }
 
 std::shared_ptr<platform::ui::ImageView> OceanViewController::getBirthdayImageView(
-    const std::shared_ptr<OceanPlainTileCollectionViewCell>& cell)
+    const std::shared_ptr<ProgramFrameCollectionViewCell>& cell)
 {
     auto imageView = std::make_shared<platform::ui::ImageView>(tileFrameInView(cell));
     if (cell)
-        imageView->setImage(platform::ui::Image(Tools::imageFromView(cell->shared_from_this())));
+        imageView->setImage(platform::ui::Image(Tools::imageFromView(cell), platform::Device::current().scale()));
     return imageView;
 }

@@ -17,7 +17,8 @@ class BackgroundView;
 class ButtonWithBackground;
 struct FetchError;
 class JSONHelper;
-class OceanPlainTileCollectionViewCell;
+class OceanQuilt;
+class ProgramFrameCollectionViewCell;
 class Program;
 class ViewInfoPageTransition;
 class ViewMyPageTransition;
@@ -103,7 +104,7 @@ public:
     void tappedOnProgramAtIndexPath(const platform::ui::IndexPath& indexPath);
     void showProgramInfo(const std::shared_ptr<Program>& program,
                          const std::shared_ptr<platform::ui::ImageView>& imageToAnimate, const QString& imageName);
-    void playBirthdayVideo(const std::shared_ptr<OceanPlainTileCollectionViewCell>& cell);
+    void playBirthdayVideo(const std::shared_ptr<ProgramFrameCollectionViewCell>& cell);
     void myPageButtonTapped();
     void searchButtonTapped();
     void geoBlockExitButtonTapped();
@@ -118,9 +119,9 @@ public:
     // New image views over the tile, in the screen's own view: black for the live player, a
     // picture of the tile for the birthday video.
     std::shared_ptr<platform::ui::ImageView> getLivePlayerImageView(
-        const std::shared_ptr<OceanPlainTileCollectionViewCell>& cell);
+        const std::shared_ptr<ProgramFrameCollectionViewCell>& cell);
     std::shared_ptr<platform::ui::ImageView> getBirthdayImageView(
-        const std::shared_ptr<OceanPlainTileCollectionViewCell>& cell);
+        const std::shared_ptr<ProgramFrameCollectionViewCell>& cell);
 
     // --- Notifications -----------------------------------------------------------------------------
     void profileChangedNotification();
@@ -145,6 +146,12 @@ public:
     void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
     QSize blockSizeForItemAtIndexPath(platform::ui::CollectionView& collectionView, platform::ui::QuiltLayout& layout,
                                       const platform::ui::IndexPath& indexPath) override;
+    QMarginsF insetsForItemAtIndexPath(platform::ui::CollectionView& collectionView, platform::ui::QuiltLayout& layout,
+                                       const platform::ui::IndexPath& indexPath) override;
+    void didEndDisplayingCell(platform::ui::CollectionView& collectionView, platform::ui::CollectionViewCell& cell,
+                              const platform::ui::IndexPath& indexPath) override;
+    // The tiles: their set-up and pictures, the live tile and the two timers.
+    const std::shared_ptr<OceanQuilt>& quilt() const { return quilt_; }
 
     // The loading animation runs only at the first feed request of the process; for tests.
     static void resetFirstFeedRequestForTests();
@@ -164,8 +171,8 @@ private:
     std::optional<QString> visibleTenthLabel() const;
     // Whether the screen is the one the child sees: on display with nothing over it.
     bool isOnTop() const;
-    std::shared_ptr<OceanPlainTileCollectionViewCell> tileCell(const platform::ui::IndexPath& indexPath) const;
-    QRectF tileFrameInView(const std::shared_ptr<OceanPlainTileCollectionViewCell>& cell) const;
+    std::shared_ptr<ProgramFrameCollectionViewCell> tileCell(const platform::ui::IndexPath& indexPath) const;
+    QRectF tileFrameInView(const std::shared_ptr<ProgramFrameCollectionViewCell>& cell) const;
 
     // The root view and the outlets.
     std::weak_ptr<platform::ui::View> rootView_;
@@ -183,17 +190,13 @@ private:
     std::shared_ptr<JSONHelper> jsonHelper_;
     std::shared_ptr<ViewInfoPageTransition> infoPageTransition_;
     std::shared_ptr<ViewMyPageTransition> myPageTransition_;
-    QList<platform::ui::IndexPath> animatedIndexPathsArray_;
-    PobboChannelHelper::ProgramListPtr previousBufferArray_;
-    std::shared_ptr<platform::Timer> animationTimer_;
-    std::shared_ptr<platform::Timer> updateLiveProgramTimer_;
+    std::shared_ptr<OceanQuilt> quilt_;
     std::weak_ptr<platform::ui::AlertView> forcedUpdateAlert_;
     QSizeF blockSize_;
 
     int maxTenth_ = 1;
     bool hasBirthday_ = false;
     bool isLiveTileLarge_ = false;
-    bool isUpdatingLiveTile_ = false;
     bool isOldIpNorwegian_ = true;
     bool isAccessibilityOn_ = false;
     bool isOpeningSearch_ = false;

@@ -106,6 +106,7 @@ void ProgramFrameCollectionViewCell::buildLiveView()
     liveView_ = std::make_shared<View>();
     liveView_->setHidden(true);
     livePlayerView_ = std::make_shared<LivePlayerView>();
+    livePlayerView_->setAccessibilityIdentifier(QStringLiteral("LivePlayerView"));
     livePlayerView_->setBackgroundColor(Qt::black);
     noBroadcastView_ = std::make_shared<BackgroundView>();
     noBroadcastView_->addObserver();

@@ -317,7 +317,8 @@ TEST_F(OceanPadTest, TheBuiltInDefaultUserGetsTheAddProfileTileAndBothLeadToTheW
     ocean->collectionView()->scrollToItemAtIndexPath(IndexPath { 0, addProfile },
                                                      platform::ui::CollectionViewScrollPosition::CenteredHorizontally, false);
     settle();
-    tapCell(addProfile);
+    // The add-profile tile is "Cell4" wherever it lies; its picture names it.
+    tapLabel("Lag din egen ZUL Pobbo-side!");
     ASSERT_TRUE(ocean->presentedViewController());
     EXPECT_EQ(ocean->presentedViewController()->sceneId(), "RegisterNameViewController");
     EXPECT_EQ(events(), QStringList { "Frontpage|Click register profile tile|" });

@@ -1,5 +1,9 @@
 #include "Views/CommonViewController.h"
 
+#include "Views/CustomAlertView.h"
+#include "Views/TouchFeedbackCollectionViewCell.h"
+#include "Views/UIImageViewWithTintColor.h"
+
 #include "app/AppConstants.h"
 #include "app/AppDelegate.h"
 #include "helpers/CrashReportKeys.h"
@@ -141,7 +145,16 @@ void CommonViewController::updateInterfaceWithReachability(const Reachability* m
 
 void CommonViewController::showNoConnectionMessage()
 {
-    // The offline dialog comes with the dialog view; until then the state alone is kept.
+    auto alert = std::make_shared<CustomAlertView>();
+    alert->layer()->setZPosition(alertZPosition);
+    const std::weak_ptr<CommonViewController> weakSelf = sharedAs<CommonViewController>();
+    alert->showAlertOnTopOfView(
+        view(), kNoConnectionMessage, kNoConnectionOk, std::nullopt,
+        [weakSelf] {
+            if (const auto self = weakSelf.lock())
+                self->isShowingNoConnectionMessage_ = false;
+        },
+        nullptr);
 }
 
 // --- Loader -------------------------------------------------------------------------------------
@@ -166,11 +179,9 @@ void CommonViewController::initiateLoader()
     loaderView_ = std::make_shared<View>(QRectF(0, 0, side, side));
     loaderView_->setBackgroundColor(QColor());
 
-    const auto pictureOf = [](const QString& name) {
-        return platform::ui::BundleImages::named(name).templateImage();
-    };
-    auto eyes = std::make_shared<platform::ui::ImageView>(pictureOf(QStringLiteral("loader_eyes")));
-    loaderViewHead_ = std::make_shared<platform::ui::ImageView>(pictureOf(QStringLiteral("loader_head")));
+    auto eyes = std::make_shared<UIImageViewWithTintColor>(platform::ui::BundleImages::named(QStringLiteral("loader_eyes")));
+    loaderViewHead_ =
+        std::make_shared<UIImageViewWithTintColor>(platform::ui::BundleImages::named(QStringLiteral("loader_head")));
 
     // The eyes keep their proportions and scale with the head, which fills the square.
     const double headWidth = loaderViewHead_->image().size().width();
@@ -184,8 +195,6 @@ void CommonViewController::initiateLoader()
     const QPointF middle(side / 2, side / 2);
     eyes->setCenter(middle);
     loaderViewHead_->setCenter(middle);
-
-    setLoadertintColor(Tools::getThemeSecondaryColor());
 }
 
 void CommonViewController::setLoaderFrame(const QRectF& frame)
@@ -336,18 +345,33 @@ bool CommonViewController::shouldHighlightItemAtIndexPath(platform::ui::Collecti
     return true;
 }
 
+namespace {
+
+// Tells the tile at `indexPath` of the feedback, when it is one that shows it. A lookup or a
+// tile that fails leaves the touch without feedback.
+void tellFeedbackTile(platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath,
+                      void (TouchFeedbackCollectionViewCell::*tell)())
+{
+    try {
+        const auto cell = collectionView.cellForItemAtIndexPath(indexPath);
+        if (auto* tile = dynamic_cast<TouchFeedbackCollectionViewCell*>(cell.get()))
+            (tile->*tell)();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 void CommonViewController::didHighlightItemAtIndexPath(platform::ui::CollectionView& collectionView,
                                                        const platform::ui::IndexPath& indexPath)
 {
-    Q_UNUSED(collectionView);
-    Q_UNUSED(indexPath);
+    tellFeedbackTile(collectionView, indexPath, &TouchFeedbackCollectionViewCell::didHighlightCell);
 }
 
 void CommonViewController::didUnhighlightItemAtIndexPath(platform::ui::CollectionView& collectionView,
                                                          const platform::ui::IndexPath& indexPath)
 {
-    Q_UNUSED(collectionView);
-    Q_UNUSED(indexPath);
+    tellFeedbackTile(collectionView, indexPath, &TouchFeedbackCollectionViewCell::didUnhighlightCell);
 }
 
 // --- Episodes -----------------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Views/UIImageViewWithTintColor.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AnimationOptions.h"
 #include "platform/ui/CollectionView.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "player/MinimizedPlayerViewDelegate.h"
 
@@ -65,8 +65,8 @@ public:
     // The square container of the loader's pictures, and the turning head inside it.
     std::shared_ptr<platform::ui::View> loaderView() const { return loaderView_; }
     void setLoaderView(std::shared_ptr<platform::ui::View> view) { loaderView_ = std::move(view); }
-    std::shared_ptr<platform::ui::ImageView> loaderViewHead() const { return loaderViewHead_; }
-    void setLoaderViewHead(std::shared_ptr<platform::ui::ImageView> head) { loaderViewHead_ = std::move(head); }
+    std::shared_ptr<UIImageViewWithTintColor> loaderViewHead() const { return loaderViewHead_; }
+    void setLoaderViewHead(std::shared_ptr<UIImageViewWithTintColor> head) { loaderViewHead_ = std::move(head); }
 
     // Layer heights within the screen's view: the loader lies above dialogs, below the mini player.
     static constexpr double loaderZPosition = 500;
@@ -152,5 +152,5 @@ private:
     bool deallocated_ = false;
     std::shared_ptr<platform::net::Reachability> internetReachability_;
     std::shared_ptr<platform::ui::View> loaderView_;
-    std::shared_ptr<platform::ui::ImageView> loaderViewHead_;
+    std::shared_ptr<UIImageViewWithTintColor> loaderViewHead_;
 };

@@ -3,11 +3,13 @@
 
 #include "CommonViewControllerTestSupport.h"
 
+#include "Views/TouchFeedbackCollectionViewCell.h"
 #include "app/AppConstants.h"
 #include "app/MainStoryboard.h"
 #include "model/Program.h"
 #include "platform/reporting/CrashReporter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/Storyboard.h"
 #include "player/OnDemandPlayerSetters.h"
 #include "store/StoreTestSupport.h"
@@ -224,4 +226,66 @@ TEST_F(WatchedShareTest, FullyWatchedAndEmptyEpisodesGiveExactlyOne)
         RecordingScreen screen;
         EXPECT_EQ(screen.getEpisodeWatchedPercentage(*episode), c.expected);
     }
+}
+
+namespace {
+
+// A screen with a collection view of two tiles, one with touch feedback and one plain, whose
+// delegate it is (the screen base answers the highlight calls).
+class TileScreen : public RecordingScreen, public platform::ui::CollectionViewDataSource {
+public:
+    int numberOfSectionsInCollectionView(platform::ui::CollectionView&) override { return 1; }
+    int numberOfItemsInSection(platform::ui::CollectionView&, int) override { return 2; }
+    std::shared_ptr<platform::ui::CollectionViewCell> cellForItemAtIndexPath(platform::ui::CollectionView& view,
+                                                                             const platform::ui::IndexPath& path) override
+    {
+        auto cell = view.dequeueReusableCell(path.item == 0 ? "Feedback" : "Plain", path);
+        cell->setAccessibilityLabel(QStringLiteral("tile %1").arg(path.item));
+        return cell;
+    }
+
+    std::shared_ptr<platform::ui::CollectionView> collection;
+
+protected:
+    void viewDidLoad() override
+    {
+        RecordingScreen::viewDidLoad();
+        auto layout = std::make_shared<platform::ui::FlowLayout>();
+        layout->setItemSize(QSizeF(120, 120));
+        collection = std::make_shared<platform::ui::CollectionView>(
+            QRectF(QPointF(), platform::Device::current().screenSize()), layout);
+        collection->registerCellClass<TouchFeedbackCollectionViewCell>("Feedback");
+        collection->registerCellClass<platform::ui::CollectionViewCell>("Plain");
+        collection->setDataSource(sharedAs<platform::ui::CollectionViewDataSource>());
+        collection->setDelegate(sharedAs<platform::ui::CollectionViewDelegate>());
+        view()->addSubview(collection);
+    }
+};
+
+} // namespace
+
+TEST_F(ScreenBaseNavigationTest, AFingerOnATileDarkensItWhileItStaysAndPlainTilesAreLeftAlone)
+{
+    auto screen = std::make_shared<TileScreen>();
+    window->setRootScreen(screen);
+    window->layoutIfNeeded();
+    const auto feedbackTile =
+        std::dynamic_pointer_cast<TouchFeedbackCollectionViewCell>(window->viewWithAccessibilityLabel("tile 0"));
+    const auto plainTile = window->viewWithAccessibilityLabel("tile 1");
+    ASSERT_TRUE(feedbackTile);
+    ASSERT_TRUE(plainTile);
+    EXPECT_TRUE(screen->shouldHighlightItemAtIndexPath(*screen->collection, {0, 0}));
+
+    touches->down(1, platform::ui::TouchInjector::centreInWindow(*feedbackTile));
+    loop.advance(0.2);
+    EXPECT_EQ(feedbackTile->touchFeedbackView()->alpha(), 0.5);
+    touches->up(1);
+    loop.advance(0.2);
+    EXPECT_EQ(feedbackTile->touchFeedbackView()->alpha(), 0);
+
+    touches->down(1, platform::ui::TouchInjector::centreInWindow(*plainTile));
+    loop.advance(0.2);
+    touches->up(1);
+    loop.advance(0.2);
+    EXPECT_EQ(feedbackTile->touchFeedbackView()->alpha(), 0);
 }

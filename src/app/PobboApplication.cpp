@@ -7,6 +7,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/media/MprisPublisher.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Storyboard.h"
@@ -127,6 +128,8 @@ int runPobbo(int argc, char* argv[])
     delegate->setWindow(window);
 
     application.connectToQtApplicationState();
+    // The desktop's media controls (and the now-playing information) go over the session bus.
+    platform::media::MprisPublisher::shared().setSessionBusAllowed(true);
     if (!platform::ui::Application::installTerminationSignalHandlers())
         qCWarning(lcApp) << "SIGINT and SIGTERM handlers could not be installed; they will end the app without its termination rules";
 

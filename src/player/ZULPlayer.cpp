@@ -77,6 +77,8 @@ void ZULPlayer::setUpProgram(std::shared_ptr<Program> program, bool live, Comple
     isLive_ = live;
     playerStreamHasLoaded_ = false;
     currentPlayingPartIndex_ = 0;
+    liveStartupRecoveries_ = 0;
+    programEpg_.clear();
     onCompleteFunc_ = std::move(onComplete);
     onFailure_ = std::move(failure);
     setUpPlayerWithUrl(currentMediaURL());
@@ -372,6 +374,7 @@ void ZULPlayer::resetPlayer()
     dropPlayer();
     playerItem_.reset();
     playerStreamHasLoaded_ = false;
+    clearNowPlayingInfo();
 }
 
 void ZULPlayer::resetForTests()
@@ -388,6 +391,8 @@ void ZULPlayer::resetForTests()
     startTime_ = 0;
     currentProgram_.reset();
     nextProgram_.reset();
+    programEpg_.clear();
+    liveStartupRecoveries_ = 0;
     mediaUrl_.clear();
     isLive_ = false;
     currentPlayingPartIndex_ = 0;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <array>
 #include <cstdint>
@@ -71,6 +72,8 @@ public:
     static constexpr double liveMetadataIntervalSeconds = 30;
     // A tick this far past the duration no longer counts as the end.
     static constexpr double endDetectionSlackSeconds = 10;
+    // Reloads of a live stream failing at start-up before its failure is reported.
+    static constexpr int maxLiveStartupRecoveries = 3;
 
     // Posted (object none) when a programme has played to its end; user info "currentProgram"
     // (a std::shared_ptr<Program>).
@@ -173,10 +176,17 @@ public:
 
     // --- Seeking, the time observer, parts and the end ----------------------------------------------
     // Seeks to `seconds` (within 5 s either way) when the item is ready; `completion` runs when
-    // the seek finishes. Nothing happens, and the completion never runs, otherwise.
-    void seekToTime(double seconds, Completion completion = nullptr);
+    // the seek finishes. Nothing happens, and the completion never runs, otherwise. Returns
+    // whether a seek was issued.
+    bool seekToTime(double seconds, Completion completion = nullptr);
+    // A drag of the scrubber begins: the stream holds still where it is, remembering whether it
+    // played and whether captions were on, until endScrubbing. A second call before the end of
+    // the scrub does nothing.
+    void startScrubbing();
+    bool isScrubbing() const { return isScrubbing_; }
     // Ends a scrub (or re-seeks in place) at `seconds`: once the seek finishes, the stream plays
-    // on or stays paused as the last transport command said, and its watching starts again.
+    // on or stays paused as the last transport command said, captions that were on come back,
+    // and its watching starts again. Without an item ready to seek, only the scrub ends.
     void endScrubbing(double seconds, Completion completion = nullptr);
     // Applies a pending start position.
     void startAtTime();
@@ -190,11 +200,27 @@ public:
     // The current item (or the engine's own end detection) reached the end.
     void playerItemDidReachEnd();
     void saveTimestampToMyContent();
-    // Reloads a live stream that failed while starting. False when it does not apply (the stream
-    // had passed its start-up); the failure then stands.
+    // Reloads a live stream that failed while starting, at most maxLiveStartupRecoveries times
+    // in a row. False when it does not apply (the stream had passed its start-up, or the reloads
+    // are used up); the failure then stands.
     bool attemptRecoveryForLiveStartup();
-    std::shared_ptr<Program> currentPlayingProgram() const { return currentProgram_; }
+    // The programme on screen: the set-up one, or for a loaded live stream with a schedule the
+    // entry airing at the play head's wall-clock time.
+    std::shared_ptr<Program> currentPlayingProgram() const;
+
+    // --- Binge watching and the live schedule ---------------------------------------------------------
+    // Asks the catalogue for the programme after `program` (unless binge watching was cancelled);
+    // one that arrives becomes nextProgram and the screen hears of it.
+    void fetchNextProgramToProgram(const std::shared_ptr<Program>& program);
+    // A next programme is known and binge watching was not cancelled.
+    bool isBingeWatching() const;
+    // Sets up the next programme from its first part.
+    void playNextProgram();
     void cancelBingeWatch() { bingeWatchIsCancelled_ = true; }
+    std::shared_ptr<Program> nextProgram() const { return nextProgram_; }
+    // The live schedule, from the channel list the screen supplies at a live set-up.
+    const QList<std::shared_ptr<Program>>& programEpg() const { return programEpg_; }
+    void fetchLiveMetadata();
 
     // --- External screen, routes, remote control ----------------------------------------------------
     // The video plays on an external screen and the programme has not ended.
@@ -203,7 +229,13 @@ public:
     void seekBackwards();
     void handleScreenDidConnectNotification(const platform::Notification& notification);
     void handleMediaDisconnect(const platform::Notification& notification);
+    // The now-playing information of the programme: on demand its title, length, position and
+    // picture; live its title, the channel and its picture (only the channel's name before a
+    // programme is known). Built off the main thread once the picture has come.
     void setupInfoCenter();
+    void setupInfoCenterForOnDemandPlayBack();
+    void setupInfoCenterForLivePlayBack();
+    // The live refresh: rebuilds the information until it carries the playing programme's title.
     void updateNowPlayingIfNecessary();
 
     // --- For the screens' tests and diagnostics -------------------------------------------------------
@@ -276,11 +308,14 @@ private:
     bool isPlayerPlaying() const;
     void routeChanged(bool external);
     void timeObserverTick(double seconds);
-    void fetchNextProgramToProgram(const std::shared_ptr<Program>& program);
     void updateDelegateWithNextProgram();
-    void fetchLiveMetadata();
+    void takeLiveSchedule(const QJsonArray& channels);
     void invalidateLiveMetadataTimer();
     void fireLiveMetadataTimer();
+    // The entries besides the artwork, or none to leave the information as it is.
+    using NowPlayingBuilder = std::function<QVariantMap()>;
+    void fetchNowPlayingArtwork(const std::shared_ptr<Program>& program, NowPlayingBuilder build);
+    void clearNowPlayingInfo();
     static void beginReceivingRemoteControlEvents();
     static void endReceivingRemoteControlEvents();
     void connectStreamingMeter();
@@ -302,6 +337,10 @@ private:
     long startTime_ = 0;
     std::shared_ptr<Program> currentProgram_;
     std::shared_ptr<Program> nextProgram_;
+    QList<std::shared_ptr<Program>> programEpg_;
+    int liveStartupRecoveries_ = 0;
+    // Counts the times the now-playing information was emptied; a picture asked for before is late.
+    std::uint64_t nowPlayingGeneration_ = 0;
     Completion onCompleteFunc_;
     Failure onFailure_;
     LayerBinding playerLayer_;

@@ -205,6 +205,8 @@ void ZULPlayer::loadedTimeRangesChanged()
     else
         setupInfoCenter();
     endObserving(LoadedTimeRangesSlot);
+    // Past its start-up: a later failure of a live stream starts a new count of reloads.
+    liveStartupRecoveries_ = 0;
     if (const auto listener = delegate())
         listener->likelyToKeepUp();
     if (!shouldPauseAfterScrub_)

@@ -6,27 +6,30 @@
 #include "helpers/AkamaiLoggerHelper.h"
 #include "helpers/TNSStreamingLogger.h"
 #include "model/Program.h"
+#include "helpers/Tools.h"
 #include "network/JsonFetcher.h"
 #include "player/ZULPlayerItem.h"
 
 #include <QVariant>
+
+#include <cmath>
 
 using platform::media::PlayerItem;
 using platform::media::Time;
 
 // --- Seeking -------------------------------------------------------------------------------------
 
-void ZULPlayer::seekToTime(double seconds, Completion completion)
+bool ZULPlayer::seekToTime(double seconds, Completion completion)
 {
     if (playerItem_)
         playerItem_->cancelPendingSeeks();
     if (!player_)
-        return;
+        return false;
     if (isLive_)
         player_->setRate(1.0);
     const auto item = player_->currentItem();
     if (!item || item->status() != PlayerItem::Status::ReadyToPlay)
-        return;
+        return false;
     const Time tolerance = Time::seconds(seekToleranceSeconds);
     player_->seekToTime(Time::seconds(seconds), tolerance, tolerance, [this, completion](bool finished) {
         if (finished && completion)
@@ -34,6 +37,7 @@ void ZULPlayer::seekToTime(double seconds, Completion completion)
         if (isLive_)
             fireLiveMetadataTimer();
     });
+    return true;
 }
 
 void ZULPlayer::startAtTime()
@@ -50,9 +54,33 @@ void ZULPlayer::startAtTime()
     });
 }
 
+// --- Scrubbing ----------------------------------------------------------------------------------
+
+void ZULPlayer::startScrubbing()
+{
+    if (isScrubbing_)
+        return;
+    if (player_)
+        player_->cancelPendingPrerolls();
+    endObserving(BufferEmptySlot);
+    isScrubbing_ = true;
+    // The stream holds still during the drag; its end says whether it plays on.
+    if (player_ && player_->rate() != 0) {
+        player_->setRate(0);
+        shouldPauseAfterScrub_ = false;
+    } else {
+        shouldPauseAfterScrub_ = true;
+    }
+    removePlayerTimeObserver();
+    if (player_ && player_->isClosedCaptionDisplayEnabled()) {
+        removeSubtitle();
+        subtitlesShouldBeEnabeled_ = true;
+    }
+}
+
 void ZULPlayer::endScrubbing(double seconds, Completion completion)
 {
-    seekToTime(seconds, [this, completion] {
+    const bool seeking = seekToTime(seconds, [this, completion] {
         startObserving(BufferEmptySlot);
         if (player_) {
             if (shouldPauseAfterScrub_)
@@ -79,6 +107,9 @@ void ZULPlayer::endScrubbing(double seconds, Completion completion)
         if (completion)
             completion();
     });
+    // Nothing to seek: the scrub is over all the same, so the next drag starts one.
+    if (!seeking)
+        isScrubbing_ = false;
 }
 
 // --- The time observer ---------------------------------------------------------------------------
@@ -221,6 +252,10 @@ bool ZULPlayer::attemptRecoveryForLiveStartup()
     // Only while the stream is still loading: from a load, a play or a scrub until it has loaded.
     if (!isObserving(LoadedTimeRangesSlot))
         return false;
+    // A stream that keeps failing is given up on: its failure reaches the screen's retry.
+    if (liveStartupRecoveries_ >= maxLiveStartupRecoveries)
+        return false;
+    ++liveStartupRecoveries_;
     if (player_)
         player_->cancelPendingPrerolls();
     removePlayerTimeObserver();
@@ -252,12 +287,45 @@ bool ZULPlayer::attemptRecoveryForLiveStartup()
 
 // --- Binge watching and the live schedule --------------------------------------------------------
 
-// The catalogue offers no next programme (its request sends nothing and answers nothing), so
-// binge watching never starts.
-void ZULPlayer::fetchNextProgramToProgram(const std::shared_ptr<Program>&)
+void ZULPlayer::fetchNextProgramToProgram(const std::shared_ptr<Program>& program)
 {
-    if (bingeWatchIsCancelled_)
+    if (bingeWatchIsCancelled_) {
         nextProgram_.reset();
+        return;
+    }
+    if (!program)
+        return;
+    // The catalogue offers no next programme today (its request answers nothing); should it
+    // answer, the screen hears of the programme that follows.
+    JsonFetcher::sharedFetcher().fetchNextProgramForProgram(
+        *program,
+        [this, program](const std::shared_ptr<Program>& next) {
+            if (program != currentProgram_ || bingeWatchIsCancelled_ || !next)
+                return;
+            nextProgram_ = next;
+            updateDelegateWithNextProgram();
+        });
+}
+
+bool ZULPlayer::isBingeWatching() const
+{
+    return nextProgram_ && !bingeWatchIsCancelled_;
+}
+
+void ZULPlayer::playNextProgram()
+{
+    if (!isBingeWatching())
+        return;
+    const auto next = nextProgram_;
+    JsonFetcher::sharedFetcher().fetchMediaURL(
+        next->programId().value_or(QString()), 0, [this, next](const QString& url, bool, const QJsonObject&) {
+            if (next != nextProgram_ || bingeWatchIsCancelled_)
+                return;
+            next->setMediaUrl(url);
+            nextProgram_.reset();
+            setGlobalStartTime(0);
+            setUpWithProgram(next, onCompleteFunc_, onFailure_);
+        });
 }
 
 void ZULPlayer::updateDelegateWithNextProgram()
@@ -268,10 +336,63 @@ void ZULPlayer::updateDelegateWithNextProgram()
         listener->setupBingeWatchWithNextProgram(nextProgram_);
 }
 
-// The live schedule would come from the screen's channel list; no screen supplies one, so the
-// programme playing is always the one set up.
+// The live schedule comes from the channel list the screen supplies, if it does.
 void ZULPlayer::fetchLiveMetadata()
 {
-    if (const auto listener = delegate())
-        listener->fetchChannelsForLive([](const QJsonArray&) { });
+    const auto live = currentProgram_;
+    if (const auto listener = delegate()) {
+        listener->fetchChannelsForLive([this, live](const QJsonArray& channels) {
+            if (live == currentProgram_ && isLive_)
+                takeLiveSchedule(channels);
+        });
+    }
+}
+
+// The live channel's entry (or, when none names it, the first with a schedule) gives the schedule
+// in broadcast order.
+void ZULPlayer::takeLiveSchedule(const QJsonArray& channels)
+{
+    const QString liveChannelId = Tools::getChannelId(
+        Tools::getChannelIndex(currentProgram_ ? currentProgram_->channelId().value_or(QString()) : QString()));
+    const auto scheduleOf = [](const QJsonValue& channel) {
+        return channel.toObject().value(QStringLiteral("epg")).toObject().value(QStringLiteral("programEpg")).toArray();
+    };
+    QJsonArray schedule;
+    for (const QJsonValue& channel : channels) {
+        const QJsonArray entries = scheduleOf(channel);
+        if (entries.isEmpty())
+            continue;
+        if (channel.toObject().value(QStringLiteral("channelId")).toString() == liveChannelId) {
+            schedule = entries;
+            break;
+        }
+        if (schedule.isEmpty())
+            schedule = entries;
+    }
+    programEpg_.clear();
+    for (const QJsonValue& entry : schedule) {
+        if (entry.isObject())
+            programEpg_.append(std::make_shared<Program>(entry.toObject()));
+    }
+}
+
+std::shared_ptr<Program> ZULPlayer::currentPlayingProgram() const
+{
+    if (!isLive_ || programEpg_.isEmpty() || !playerStreamHasLoaded_)
+        return currentProgram_;
+    // The play head's wall-clock time: the live edge is now, the window ends there.
+    const double behindLive = currentDuration() - currentTime();
+    if (std::isnan(behindLive))
+        return currentProgram_;
+    const double playHeadMs = (platform::MainLoop::nowSeconds() - behindLive) * 1000;
+    for (const auto& entry : programEpg_) {
+        const double start = entry->actualStart().value_or(0);
+        const double length = entry->duration().value_or(0);
+        if (start <= playHeadMs && playHeadMs < start + length) {
+            if (!entry->channelId() && currentProgram_)
+                entry->setChannelId(Tools::getChannelId(Tools::getChannelIndex(currentProgram_->channelId().value_or(QString()))));
+            return entry;
+        }
+    }
+    return currentProgram_;
 }

@@ -1,5 +1,5 @@
-// The engine's outward side: the external screen, audio-route changes, the remote commands the
-// app hands over, and the now-playing refresh of a live stream.
+// The engine's outward side: the external screen, audio-route changes and the remote commands
+// the app hands over.
 #include "player/ZULPlayer.h"
 
 #include "platform/media/AudioSession.h"
@@ -67,25 +67,6 @@ void ZULPlayer::handleMediaDisconnect(const platform::Notification&)
         lost();
     else
         platform::MainLoop::post(lost);
-}
-
-// The lock-screen information needs a now-playing centre, which this platform does not offer
-// yet: there is nothing to fill.
-void ZULPlayer::setupInfoCenter() { }
-
-void ZULPlayer::updateNowPlayingIfNecessary()
-{
-    if (!isPlaying() && player_ && player_->isExternalPlaybackActive()) {
-        invalidateLiveMetadataTimer();
-        return;
-    }
-    if (!isLive_)
-        invalidateLiveMetadataTimer();
-    if (isLive_ && isExternalPlaybackActive()) {
-        if (const auto listener = delegate())
-            listener->updateProgramImageForExternalScreens();
-    }
-    setupInfoCenter();
 }
 
 void ZULPlayer::invalidateLiveMetadataTimer()

@@ -193,6 +193,7 @@ void ZULPlayer::thisViewWillDisappear(const PlayerDelegate* leaving)
         }
         NotificationCenter::defaultCenter().post(menuViewControllerBecomeFirstResponderNotification);
         endReceivingRemoteControlEvents();
+        clearNowPlayingInfo();
         invalidateLiveMetadataTimer();
     });
 }

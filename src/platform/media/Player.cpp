@@ -3,6 +3,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MediaBackends.h"
+#include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/media/PlaybackBackend.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ Player::~Player()
     // Pending completions are dropped: whoever waits on them is going away with the player.
     detachItem();
     backend_.reset();
+    NowPlayingInfoCenter::defaultCenter().setPlayerPlaying(this, false);
 }
 
 void Player::detachItem()
@@ -70,8 +72,16 @@ void Player::setRate(double rate)
     backend_->setRate(rate);
     const std::weak_ptr<char> alive = lifeToken_;
     update(rate_, rate, QStringLiteral("rate"));
-    if (!alive.expired())
-        updateTimeObservers();
+    if (alive.expired())
+        return;
+    updateTimeObservers();
+    reportPlaying();
+}
+
+// The desktop's media controls show whether the app is audibly playing.
+void Player::reportPlaying()
+{
+    NowPlayingInfoCenter::defaultCenter().setPlayerPlaying(this, rate_ > 0 && !muted_);
 }
 
 Time Player::currentTime() const
@@ -258,6 +268,7 @@ void Player::setMuted(bool muted)
 {
     muted_ = muted;
     backend_->setMuted(muted);
+    reportPlaying();
 }
 
 void Player::setClosedCaptionDisplayEnabled(bool enabled)

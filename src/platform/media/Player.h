@@ -101,6 +101,7 @@ private:
     };
 
     bool isTimeMoving() const;
+    void reportPlaying();
     void updateTimeObservers();
     void tellTimeObservers();
     void cancelSeek();

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/media/MprisPublisher.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/ui/TerminationSignals.h"
 #include "platform/ui/UiLog.h"
@@ -21,6 +22,7 @@ Application& Application::shared()
     static Application& instance = [] () -> Application& {
         auto* app = new Application;
         app->receiveOpenedNotifications();
+        app->receiveMediaControls();
         return *app;
     }();
     return instance;
@@ -140,6 +142,28 @@ bool Application::installTerminationSignalHandlers()
     });
 }
 
+// The desktop's media controls reach the delegate as remote-control events.
+void Application::receiveMediaControls()
+{
+    media::MprisPublisher::shared().setCommandHandler([this](media::MprisPublisher::Command command) {
+        deliverRemoteControlEvent({RemoteControlEvent::Type::RemoteControl, RemoteControlEvent::Subtype(int(command))});
+    });
+}
+
+void Application::beginReceivingRemoteControlEvents()
+{
+    receivingRemoteControlEvents_ = true;
+    if (this == &shared())
+        media::MprisPublisher::shared().setActive(true);
+}
+
+void Application::endReceivingRemoteControlEvents()
+{
+    receivingRemoteControlEvents_ = false;
+    if (this == &shared())
+        media::MprisPublisher::shared().setActive(false);
+}
+
 void Application::deliverRemoteControlEvent(const RemoteControlEvent& event)
 {
     if (!launched_ || terminating_)
@@ -182,7 +206,7 @@ void Application::resetForTests()
     terminating_ = false;
     notificationsBeforeLaunch_.clear();
     openedURLs_.clear();
-    receivingRemoteControlEvents_ = false;
+    endReceivingRemoteControlEvents();
     if (this == &shared())
         receiveOpenedNotifications();
 }

@@ -97,10 +97,11 @@ public:
     static QString willEnterForegroundNotification();  // "platform.applicationWillEnterForeground"
     static QString didBecomeActiveNotification();      // "platform.applicationDidBecomeActive"
     static QString willTerminateNotification();        // "platform.applicationWillTerminate"
-    // Whether the app wants the lock-screen and headset controls. Recorded for the controls'
-    // owner to read; events are handed to the delegate (deliverRemoteControlEvent) either way.
-    void beginReceivingRemoteControlEvents() { receivingRemoteControlEvents_ = true; }
-    void endReceivingRemoteControlEvents() { receivingRemoteControlEvents_ = false; }
+    // Whether the app wants the desktop's media controls (media keys, the shell's player). While
+    // it does, the shared application holds the media player's name on the session bus, and the
+    // controls reach the delegate as remote-control events, on the main thread.
+    void beginReceivingRemoteControlEvents();
+    void endReceivingRemoteControlEvents();
     bool isReceivingRemoteControlEvents() const { return receivingRemoteControlEvents_; }
     // ------------------------------------------------------------------------------------------
 
@@ -110,6 +111,7 @@ public:
 
 private:
     void receiveOpenedNotifications();
+    void receiveMediaControls();
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::shared_ptr<Window> window_;

@@ -1,0 +1,222 @@
+#include "platform/media/MprisService.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/MainLoop.h"
+#include "platform/media/MprisPublisher.h"
+#include "platform/media/NowPlayingInfoCenter.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QUrl>
+
+#include <cmath>
+
+#include <atomic>
+
+Q_LOGGING_CATEGORY(lcMpris, "platform.media.mpris")
+
+namespace platform::media {
+
+namespace {
+
+const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString noTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+
+QString nextConnectionName()
+{
+    static std::atomic<int> connections {0};
+    return QStringLiteral("pobbo-mpris-%1").arg(++connections);
+}
+
+// The app's caches, where the artwork files go.
+QString cachesFolder()
+{
+    const QString library = Files::libraryPath();
+    if (library.isEmpty())
+        return {};
+    const std::optional<QString> caches = Files::pathIn(library, QStringLiteral("Caches"));
+    return caches && Files::createFolder(*caches) ? *caches : QString();
+}
+
+// The session bus named by the environment now; the bus library remembers the first address it
+// read for the whole process, which would miss a bus started later.
+QDBusConnection connectToSessionBus(const QString& connectionName)
+{
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.isEmpty())
+        return QDBusConnection::connectToBus(address, connectionName);
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+}
+
+} // namespace
+
+MprisService::MprisService(MprisPublisher& publisher)
+    : publisher_(publisher)
+    , connectionName_(nextConnectionName())
+    , connection_(connectToSessionBus(connectionName_))
+{
+    if (!connection_.isConnected()) {
+        qCInfo(lcMpris).noquote() << "no session bus; the media controls are not published:"
+                                  << connection_.lastError().message();
+        return;
+    }
+    new MprisRootAdaptor(this);
+    new MprisPlayerAdaptor(this);
+    if (!connection_.registerObject(MprisPublisher::objectPath, this, QDBusConnection::ExportAdaptors)) {
+        qCWarning(lcMpris) << "the media-player object could not be registered";
+        return;
+    }
+    // A second copy of the app (or anything else holding the name) leaves us a name of our own.
+    for (const QString& name : {MprisPublisher::serviceName,
+                                QStringLiteral("%1.instance%2").arg(MprisPublisher::serviceName).arg(QCoreApplication::applicationPid())}) {
+        if (connection_.registerService(name)) {
+            name_ = name;
+            break;
+        }
+    }
+    if (name_.isEmpty()) {
+        qCWarning(lcMpris) << "no media-player name could be taken on the session bus";
+        return;
+    }
+    observer_ = NowPlayingInfoCenter::defaultCenter().addObserver([this] { informationChanged(); });
+    informationChanged();
+}
+
+MprisService::~MprisService()
+{
+    if (observer_)
+        NowPlayingInfoCenter::defaultCenter().removeObserver(observer_);
+    if (connection_.isConnected()) {
+        if (!name_.isEmpty())
+            connection_.unregisterService(name_);
+        connection_.unregisterObject(MprisPublisher::objectPath);
+    }
+    QDBusConnection::disconnectFromBus(connectionName_);
+    if (!artworkFile_.isEmpty())
+        Files::removeFile(artworkFile_);
+}
+
+QVariantMap MprisService::metadata() const
+{
+    const QVariantMap info = NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
+    if (info.isEmpty())
+        return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(noTrack))}};
+    QVariantMap metadata {
+        {QStringLiteral("mpris:trackid"),
+         QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/pobbo/track%1").arg(trackNumber_)))},
+    };
+    if (info.contains(NowPlayingKey::title))
+        metadata.insert(QStringLiteral("xesam:title"), info.value(NowPlayingKey::title).toString());
+    if (info.contains(NowPlayingKey::artist))
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList {info.value(NowPlayingKey::artist).toString()});
+    if (info.contains(NowPlayingKey::playbackDuration)) {
+        const double seconds = info.value(NowPlayingKey::playbackDuration).toDouble();
+        if (seconds >= 0 && std::isfinite(seconds))
+            metadata.insert(QStringLiteral("mpris:length"), qlonglong(seconds * 1e6));
+    }
+    if (!artworkFile_.isEmpty())
+        metadata.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(artworkFile_).toString());
+    return metadata;
+}
+
+QString MprisService::playbackStatus() const
+{
+    const auto& centre = NowPlayingInfoCenter::defaultCenter();
+    if (centre.nowPlayingInfo().isEmpty())
+        return QStringLiteral("Stopped");
+    return centre.isPlaying() ? QStringLiteral("Playing") : QStringLiteral("Paused");
+}
+
+qlonglong MprisService::position() const
+{
+    const double seconds = NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().value(NowPlayingKey::elapsedPlaybackTime).toDouble();
+    return seconds > 0 && std::isfinite(seconds) ? qlonglong(seconds * 1e6) : 0;
+}
+
+void MprisService::informationChanged()
+{
+    const QVariantMap info = NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
+    const QString title = info.value(NowPlayingKey::title).toString();
+    if (title != trackTitle_) {
+        trackTitle_ = title;
+        ++trackNumber_;
+    }
+    saveArtwork();
+    QDBusMessage signal = QDBusMessage::createSignal(MprisPublisher::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << playerInterface
+           << QVariantMap {{QStringLiteral("Metadata"), metadata()}, {QStringLiteral("PlaybackStatus"), playbackStatus()}}
+           << QStringList();
+    connection_.send(signal);
+}
+
+// A new picture is written to a new file off the main thread; the metadata names it once it is
+// there. The file of an earlier picture goes.
+void MprisService::saveArtwork()
+{
+    const NowPlayingArtwork artwork = NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().value(NowPlayingKey::artwork).value<NowPlayingArtwork>();
+    const qint64 key = artwork.isNull() ? 0 : artwork.cacheKey();
+    if (key == artworkKey_)
+        return;
+    artworkKey_ = key;
+    if (!artworkFile_.isEmpty()) {
+        Files::removeFile(artworkFile_);
+        artworkFile_.clear();
+    }
+    if (!key)
+        return;
+    const QString folder = cachesFolder();
+    if (folder.isEmpty())
+        return;
+    const QString path = QStringLiteral("%1/NowPlayingArtwork-%2-%3.png").arg(folder).arg(QCoreApplication::applicationPid()).arg(++artworkFiles_);
+    const QPointer<MprisService> service(this);
+    BackgroundQueue::run([service, artwork, path, key] {
+        const bool saved = artwork.image().save(path, "PNG");
+        MainLoop::post([service, path, key, saved] {
+            if (!service || service->artworkKey_ != key) {
+                if (saved)
+                    Files::removeFile(path);
+                return;
+            }
+            if (!saved) {
+                qCWarning(lcMpris).noquote() << "the artwork could not be saved to" << path;
+                return;
+            }
+            service->artworkFile_ = path;
+            service->informationChanged();
+        });
+    });
+}
+
+QString MprisRootAdaptor::identity() const
+{
+    return MprisPublisher::identity;
+}
+
+void MprisPlayerAdaptor::Next() { service_->publisher().deliver(MprisPublisher::Next); }
+void MprisPlayerAdaptor::Previous() { service_->publisher().deliver(MprisPublisher::Previous); }
+void MprisPlayerAdaptor::Pause() { service_->publisher().deliver(MprisPublisher::Pause); }
+void MprisPlayerAdaptor::PlayPause() { service_->publisher().deliver(MprisPublisher::PlayPause); }
+void MprisPlayerAdaptor::Stop() { service_->publisher().deliver(MprisPublisher::Stop); }
+void MprisPlayerAdaptor::Play() { service_->publisher().deliver(MprisPublisher::Play); }
+
+void MprisPlayerAdaptor::Seek(qlonglong offset)
+{
+    auto& publisher = service_->publisher();
+    if (offset < 0) {
+        publisher.deliver(MprisPublisher::BeginSeekingBackward);
+        publisher.deliver(MprisPublisher::EndSeekingBackward);
+    } else if (offset > 0) {
+        publisher.deliver(MprisPublisher::BeginSeekingForward);
+        publisher.deliver(MprisPublisher::EndSeekingForward);
+    }
+}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath&, qlonglong) { }
+
+void MprisPlayerAdaptor::OpenUri(const QString&) { }
+
+} // namespace platform::media

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Texts the application delegate shares with the rest of the app: user-defaults keys, the
-// birthday notification's user-info keys, analytics session control and measurement ids.
+// birthday notification's user-info keys, analytics session control and measurement ids, the
+// in-process notification names, the default colour set and the bundle's font names.
 
 // User defaults.
 inline const QString kLastCloseDate = QStringLiteral("kLastCloseDate");
@@ -27,9 +28,30 @@ inline const QString kGASessionEnd = QStringLiteral("end");
 inline const QString kTNSSiteId = QStringLiteral("zul");
 inline const QString kTNSApplicationId = QStringLiteral("ZUL-Pobbo");
 
+// In-process notifications.
+// A profile or the profile list changed.
+inline const QString kProfileEditedNotification = QStringLiteral("profileEditedNotification");
+// The new-profile wizard finished (posted only when a profile picker or settings started it).
+inline const QString kNotificationDoneAddingNewUser = QStringLiteral("notificationDoneAddingNewUser");
+// A nested programme page closes: the root programme page's presenter dismisses everything.
+inline const QString kNotificationBackToOcean = QStringLiteral("notificationBackToOcean");
+
+// The colour set of a profile that chose none, and of the screens no profile colours.
+inline const QString kDefaultColorSetId = QStringLiteral("colorset-1");
+
+// The bundle's fonts (platform::ui::Fonts maps them to installed faces).
+inline const QString kFontLFTEticaLight = QStringLiteral("LFTEtica-Light");
+inline const QString kFontLFTEticaRegular = QStringLiteral("LFTEtica-Regular");
+inline const QString kFontLFTEticaSemiBold = QStringLiteral("LFTEtica-SemiBold");
+inline const QString kFontLFTEticaBold = QStringLiteral("LFTEtica-Bold");
+inline const QString kFontLFTEticaBook = QStringLiteral("LFTEtica-Book");
+inline const QString kFontLFTEticaDisplayThin = QStringLiteral("LFTEticaDisplay-Thin");
+
 // Storyboards and scenes.
 inline const QString kMainStoryboard = QStringLiteral("Main");
 inline const QString kSelectUserScene = QStringLiteral("SelectUser");
+inline const QString kOceanScene = QStringLiteral("Ocean");
+inline const QString kRegisterNameScene = QStringLiteral("RegisterNameViewController");
 
 // Geo-IP check.
 inline const QString kNorwegianAddressKey = QStringLiteral("norwegianAddress");

@@ -5,6 +5,8 @@
 
 #include "helpers/Tools.h"
 
+#include "app/AppConstants.h"
+
 #include "platform/core/Bundle.h"
 #include "store/DataHandler.h"
 #include "store/UserProfile.h"
@@ -17,7 +19,6 @@ Q_LOGGING_CATEGORY(lcTheme, "pobbo.helpers.theme")
 
 const QString kColorsPaletteResource = QStringLiteral("ColorsPalette");
 const QString kThemesDataResource = QStringLiteral("ThemesData");
-const QString kDefaultColorSetId = QStringLiteral("colorset-1");
 const QString kBirthdayThemeId = QStringLiteral("theme_birthday");
 const QString kMainColorKey = QStringLiteral("mainColor");
 const QString kSecondaryColorKey = QStringLiteral("secondaryColor");

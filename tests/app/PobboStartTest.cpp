@@ -30,7 +30,7 @@ TEST(PobboStart, DeviceProfileFromTheSettingsWithPadForNoneOrAnUnknownName)
     }
 }
 
-TEST(PobboStart, TheMainInterfaceShowsTheProfilePickerPlaceholder)
+TEST(PobboStart, TheMainInterfaceShowsTheProfilePicker)
 {
     registerMainStoryboard();
     platform::ui::Window window(QSizeF(1024, 768));
@@ -40,7 +40,6 @@ TEST(PobboStart, TheMainInterfaceShowsTheProfilePickerPlaceholder)
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->sceneId(), "SelectUser");
     EXPECT_EQ(picker->storyboardName(), "Main");
-    EXPECT_FALSE(picker->title().isEmpty());
     EXPECT_EQ(picker->view()->frame(), QRectF(0, 0, 1024, 768));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/CollectionView.h"
 
+#include <utility>
+
 #include "platform/ui/UiLog.h"
 
 #include <algorithm>
@@ -108,20 +110,13 @@ void CollectionView::registerSupplementaryView(const QString& kind, const QStrin
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const QString& reuseIdentifier,
                                                                         const IndexPath& indexPath)
 {
-    // The cell is handed out already in its place, so the data source may read its frame.
-    const auto placed = [this, &indexPath](const std::shared_ptr<CollectionViewCell>& cell) {
-        if (layoutValid_ && layout_) {
-            if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(indexPath))
-                View::performWithoutAnimation([&] { cell->applyLayoutAttributes(*attributes); });
-        }
-        return cell;
-    };
     auto& pool = cellPool_[reuseIdentifier];
     if (!pool.empty()) {
         auto cell = std::static_pointer_cast<CollectionViewCell>(pool.back());
         pool.pop_back();
         cell->prepareForReuse();
-        return placed(cell);
+        applyPendingAttributes(*cell, CollectionElementCategory::Cell, indexPath);
+        return cell;
     }
     std::shared_ptr<CollectionViewCell> cell;
     auto found = cellFactories_.find(reuseIdentifier);
@@ -135,19 +130,20 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const QS
     }
     cell->reuseIdentifier_ = reuseIdentifier;
     ++viewsCreated_;
-    return placed(cell);
+    applyPendingAttributes(*cell, CollectionElementCategory::Cell, indexPath);
+    return cell;
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(const QString& kind,
                                                                                          const QString& reuseIdentifier,
                                                                                          const IndexPath& indexPath)
 {
-    Q_UNUSED(indexPath);
     auto& pool = supplementaryPool_[{kind, reuseIdentifier}];
     if (!pool.empty()) {
         auto view = pool.back();
         pool.pop_back();
         view->prepareForReuse();
+        applyPendingAttributes(*view, CollectionElementCategory::SupplementaryView, indexPath);
         return view;
     }
     std::shared_ptr<CollectionReusableView> view;
@@ -163,6 +159,7 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
     }
     view->reuseIdentifier_ = reuseIdentifier;
     ++viewsCreated_;
+    applyPendingAttributes(*view, CollectionElementCategory::SupplementaryView, indexPath);
     return view;
 }
 
@@ -285,15 +282,15 @@ void CollectionView::updateVisibleElements(const std::set<IndexPath>* fadingIn)
     for (const auto& [key, element] : wanted) {
         auto shown = displayed_.find(key);
         if (shown != displayed_.end()) {
-            shown->second->applyLayoutAttributes(*element);
+            applyAttributes(*shown->second, *element);
             continue;
         }
-        auto view = makeElement(key);
+        auto view = makeElement(key, *element);
         if (!view)
             continue;
         const bool fades = fadingIn && key.category == CollectionElementCategory::Cell && fadingIn->count(key.indexPath);
         View::performWithoutAnimation([&] {
-            view->applyLayoutAttributes(*element);
+            applyAttributes(*view, *element);
             if (fades)
                 view->setAlpha(0);
         });
@@ -313,22 +310,49 @@ void CollectionView::updateVisibleElements(const std::set<IndexPath>* fadingIn)
     updatingElements_ = false;
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::makeElement(const ElementKey& key)
+std::shared_ptr<CollectionReusableView> CollectionView::makeElement(const ElementKey& key,
+                                                                    const CollectionViewLayoutAttributes& attributes)
 {
     auto source = dataSource();
     if (!source)
         return nullptr;
     std::shared_ptr<CollectionReusableView> view;
     // Filling a cell is not part of any animation around the update.
+    const CollectionViewLayoutAttributes* outer = std::exchange(makingElement_, &attributes);
     View::performWithoutAnimation([&] {
         if (key.category == CollectionElementCategory::Cell)
             view = source->cellForItemAtIndexPath(*this, key.indexPath);
         else
             view = source->viewForSupplementaryElementOfKind(*this, key.kind, key.indexPath);
     });
+    makingElement_ = outer;
     if (!view && key.category == CollectionElementCategory::Cell)
         qCWarning(lcUi) << "collection view: the data source gave no cell for" << key.indexPath;
     return view;
+}
+
+void CollectionView::applyAttributes(CollectionReusableView& view, const CollectionViewLayoutAttributes& attributes)
+{
+    if (view.appliedAttributes_ == attributes)
+        return;
+    view.applyLayoutAttributes(attributes);
+    view.appliedAttributes_ = attributes;
+}
+
+void CollectionView::applyPendingAttributes(CollectionReusableView& view, CollectionElementCategory category,
+                                            const IndexPath& indexPath)
+{
+    // The view is handed out already in its place, so the data source may read its frame.
+    view.appliedAttributes_.reset();
+    if (makingElement_ && makingElement_->category == category && makingElement_->indexPath == indexPath) {
+        View::performWithoutAnimation([&] { applyAttributes(view, *makingElement_); });
+        return;
+    }
+    // Asked outside a layout pass: the layout's attributes for the item, when it has them.
+    if (category != CollectionElementCategory::Cell || !layoutValid_ || !layout_)
+        return;
+    if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(indexPath))
+        View::performWithoutAnimation([&] { applyAttributes(view, *attributes); });
 }
 
 void CollectionView::place(const ElementKey& key, const std::shared_ptr<CollectionReusableView>& view)
@@ -350,6 +374,7 @@ void CollectionView::recycle(const ElementKey& key, const std::shared_ptr<Collec
 {
     if (view->superview() == this)
         view->removeFromSuperview();
+    view->appliedAttributes_.reset();
     if (key.category == CollectionElementCategory::Cell) {
         auto cell = std::static_pointer_cast<CollectionViewCell>(view);
         if (highlighted_ == key.indexPath)

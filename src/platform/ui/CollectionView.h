@@ -199,7 +199,13 @@ private:
     // Brings the views on display in line with the layout for the current bounds; elements in
     // `fadingIn` appear from alpha 0 (inside an animation block).
     void updateVisibleElements(const std::set<IndexPath>* fadingIn = nullptr);
-    std::shared_ptr<CollectionReusableView> makeElement(const ElementKey& key);
+    std::shared_ptr<CollectionReusableView> makeElement(const ElementKey& key,
+                                                        const CollectionViewLayoutAttributes& attributes);
+    // Applies the attributes unless the view already has exactly these.
+    static void applyAttributes(CollectionReusableView& view, const CollectionViewLayoutAttributes& attributes);
+    // The view just dequeued for the element being made takes that element's attributes.
+    void applyPendingAttributes(CollectionReusableView& view, CollectionElementCategory category,
+                                const IndexPath& indexPath);
     void place(const ElementKey& key, const std::shared_ptr<CollectionReusableView>& view);
     void recycle(const ElementKey& key, const std::shared_ptr<CollectionReusableView>& view, bool tellDelegate);
     void recycleAll();
@@ -225,6 +231,7 @@ private:
     bool layoutValid_ = false;
     bool preparing_ = false;
     bool updatingElements_ = false;
+    const CollectionViewLayoutAttributes* makingElement_ = nullptr;  // during makeElement
     QSizeF preparedSize_;
     std::map<ElementKey, std::shared_ptr<CollectionReusableView>> displayed_;
 

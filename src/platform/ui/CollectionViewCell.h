@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace platform::ui {
 
@@ -21,12 +22,16 @@ public:
 
     // About to be handed out again for another element: clear what belonged to the last one.
     virtual void prepareForReuse() { }
-    // Takes its place: frame, transform, alpha, hidden, z-index.
+    // Takes its place: frame, transform, alpha, hidden, z-index. The collection view applies
+    // attributes when the view is handed out (before the data source fills it) and again only
+    // when the layout's attributes for it change, so what the data source or an animation sets
+    // on the view stays until then.
     virtual void applyLayoutAttributes(const CollectionViewLayoutAttributes& attributes);
 
 private:
     friend class CollectionView;
     QString reuseIdentifier_;
+    std::optional<CollectionViewLayoutAttributes> appliedAttributes_;
 };
 
 // The view of one item. Its content goes into contentView(), which fills it; selected and

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -62,6 +63,38 @@ void Label::setLineBreakMode(LineBreakMode mode)
     changed();
 }
 
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    adjustsFontSize_ = adjusts;
+    changed();
+}
+
+void Label::setMinimumScaleFactor(double factor)
+{
+    minimumScaleFactor_ = std::clamp(factor, 0.0, 1.0);
+    changed();
+}
+
+QFont Label::fittedFont(double width) const
+{
+    if (!adjustsFontSize_ || numberOfLines_ != 1 || width <= 0 || text_.isEmpty())
+        return font_;
+    // Fonts here are set in whole pixels; step down a pixel at a time from the size the width
+    // suggests, since widths do not shrink exactly in proportion to the size.
+    const int ownSize = font_.pixelSize() > 0 ? font_.pixelSize() : int(std::lround(font_.pointSizeF()));
+    const double textWidth = TextMeasure::singleLineWidth(text_, font_);
+    if (ownSize <= 1 || textWidth <= width)
+        return font_;
+    const int smallest = std::max(1, int(std::ceil(ownSize * minimumScaleFactor_)));
+    QFont font = font_;
+    int size = std::clamp(int(std::floor(ownSize * width / textWidth)), smallest, ownSize);
+    for (;; --size) {
+        font.setPixelSize(size);
+        if (size <= smallest || TextMeasure::singleLineWidth(text_, font) <= width)
+            return font;
+    }
+}
+
 void Label::setShadowColor(const QColor& color)
 {
     shadowColor_ = color;
@@ -83,10 +116,10 @@ void Label::changed()
     setNeedsDisplay();
 }
 
-TextStyle Label::style() const
+TextStyle Label::style(double width) const
 {
     TextStyle style;
-    style.font = font_;
+    style.font = fittedFont(width);
     style.color = textColor_;
     style.alignment = alignment_;
     style.numberOfLines = numberOfLines_;
@@ -112,7 +145,7 @@ void Label::draw(QPainter& painter, const QRectF& rect)
     if (text_.isEmpty())
         return;
     if (!drawnLayout_ || drawnWidth_ != rect.width()) {
-        drawnLayout_ = std::make_unique<TextLayout>(text_, style(), rect.width());
+        drawnLayout_ = std::make_unique<TextLayout>(text_, style(rect.width()), rect.width());
         drawnWidth_ = rect.width();
     }
     // Centred vertically; a text taller than the label starts at the top.

@@ -11,6 +11,9 @@ namespace platform::ui {
 // vertically in the bounds, aligned left, centre or right, on one line by default or wrapped to
 // a number of lines (0: any), the last line shortened with "…".
 //
+// A one-line label may shrink its font to fit its width (adjustsFontSizeToFitWidth), down to a
+// share of the font's size (minimumScaleFactor); what still does not fit is shortened as usual.
+//
 // Its accessibility label is its text unless one is set.
 class Label : public View {
 public:
@@ -34,6 +37,17 @@ public:
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return lineBreak_; }
     void setLineBreakMode(LineBreakMode mode);
+    // Shrinking to fit: off unless set. Applies to one-line labels and to the label's own font
+    // (runs of an attributed text with fonts of their own keep them).
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    // The smallest share of the font's size a shrunk text may take (0..1); 0 allows any size
+    // down to one pixel.
+    double minimumScaleFactor() const { return minimumScaleFactor_; }
+    void setMinimumScaleFactor(double factor);
+    // The font the text is drawn in within `width`: the label's font, or a smaller one of the
+    // same face when shrinking to fit.
+    QFont fittedFont(double width) const;
     // A shadow under the whole text (invalid colour: none).
     QColor shadowColor() const { return shadowColor_; }
     void setShadowColor(const QColor& color);
@@ -47,7 +61,7 @@ public:
     void draw(QPainter& painter, const QRectF& rect) override;
 
 private:
-    TextStyle style() const;
+    TextStyle style(double width = 0) const;
     void changed();
 
     AttributedText text_;
@@ -55,6 +69,8 @@ private:
     QColor textColor_ {Qt::black};
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int numberOfLines_ = 1;
+    bool adjustsFontSize_ = false;
+    double minimumScaleFactor_ = 0;
     LineBreakMode lineBreak_ = LineBreakMode::TruncateTail;
     QColor shadowColor_;
     QPointF shadowOffset_ {0, -1};

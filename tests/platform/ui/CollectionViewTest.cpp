@@ -318,3 +318,45 @@ TEST(CollectionView, AnUnregisteredCellIdGivesAPlainCellInsteadOfFailing)
     view->layoutIfNeeded();
     EXPECT_TRUE(view->visibleCells().empty()) << "without a data source there is nothing to show";
 }
+
+TEST(CollectionView, WhatTheDataSourceAndAnimationsSetOnACellStaysUntilItsAttributesChange)
+{
+    TestLoop loop;
+    auto source = std::make_shared<TileSource>();
+    source->counts = {10};
+    auto layout = horizontalFlow();
+    auto view = makeCollectionView(QRectF(0, 0, 500, 100), layout, source);
+    // The alpha the data source gives a cell is not overwritten by the layout's.
+    struct Dimming : TileSource {
+        std::shared_ptr<platform::ui::CollectionViewCell> cellForItemAtIndexPath(CollectionView& view,
+                                                                                 const IndexPath& path) override
+        {
+            auto cell = TileSource::cellForItemAtIndexPath(view, path);
+            cell->setAlpha(0.5);
+            return cell;
+        }
+    };
+    auto dimming = std::make_shared<Dimming>();
+    dimming->counts = {10};
+    view->setDataSource(dimming);
+    view->reloadData();
+    view->layoutIfNeeded();
+    auto second = view->cellForItemAtIndexPath(IndexPath(0, 1));
+    EXPECT_DOUBLE_EQ(second->alpha(), 0.5);
+
+    // Moved by hand, it stays through layout passes, scrolling and a layout that answers the same.
+    second->setFrame(QRectF(110, 100, 100, 100));
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    view->setContentOffset(QPointF(5, 0));
+    layout->invalidateLayout();
+    view->layoutIfNeeded();
+    EXPECT_EQ(second->frame(), QRectF(110, 100, 100, 100));
+    EXPECT_DOUBLE_EQ(second->alpha(), 0.5);
+
+    // New attributes for it take effect.
+    layout->setItemSize(QSizeF(120, 100));
+    view->layoutIfNeeded();
+    EXPECT_EQ(second->frame(), QRectF(130, 0, 120, 100));
+    EXPECT_DOUBLE_EQ(second->alpha(), 1.0);
+}

@@ -136,3 +136,32 @@ TEST(Text, KerningWidensAndParagraphStylesSetLineHeights)
     body.setParagraphStyle(paragraph);
     EXPECT_EQ(TextMeasure::boundingSize(body, Fonts::font("LFTEtica-Light", 16), 150).height(), 3 * 40);
 }
+
+TEST(Label, ShrinksItsFontToFitItsWidthDownToTheMinimumScale)
+{
+    const QFont light = Fonts::font(QStringLiteral("LFTEtica-Light"), 40);
+    const QString name = QStringLiteral("Kristoffer Alexander");
+    const double fullWidth = TextMeasure::singleLineWidth(name, light);
+
+    Label label(QRectF(0, 0, fullWidth / 2, 50));
+    label.setFont(light);
+    label.setText(name);
+    // Off by default: the label keeps its font and shortens the text.
+    EXPECT_EQ(label.fittedFont(label.bounds().width()).pixelSize(), 40);
+
+    label.setAdjustsFontSizeToFitWidth(true);
+    const QFont fitted = label.fittedFont(label.bounds().width());
+    EXPECT_LT(fitted.pixelSize(), 40);
+    EXPECT_GE(fitted.pixelSize(), 18);  // about half the size, not far below
+    EXPECT_LE(TextMeasure::singleLineWidth(name, fitted), label.bounds().width());
+    EXPECT_EQ(fitted.family(), light.family());
+    EXPECT_EQ(fitted.weight(), light.weight());
+
+    // A text that fits keeps the size; the minimum scale stops the shrinking.
+    EXPECT_EQ(label.fittedFont(fullWidth + 1).pixelSize(), 40);
+    label.setMinimumScaleFactor(0.75);
+    EXPECT_EQ(label.fittedFont(label.bounds().width()).pixelSize(), 30);
+    // Several lines wrap instead of shrinking.
+    label.setNumberOfLines(2);
+    EXPECT_EQ(label.fittedFont(label.bounds().width()).pixelSize(), 40);
+}

@@ -1,5 +1,7 @@
 #include "profiles/SelectUserViewController.h"
 
+#include "Views/ButtonWithBackground.h"
+#include "Views/CustomButton.h"
 #include "app/AppConstants.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/Tools.h"
@@ -30,6 +32,9 @@ bool shouldLoadBirthdayProfile = false;  // main thread only
 
 const QString kProfilesConstraint = QStringLiteral("collectionViewLeadingConstraint");
 const QString kIntroLogoHeadImage = QStringLiteral("IntroLogoHead");
+const QString kSettingsIconImage = QStringLiteral("ProfilesSettingsIcon");
+const QString kExitIconImage = QStringLiteral("ProfilesExitIcon");
+const QString kExitBackgroundImage = QStringLiteral("ExitButtonBackgroundImage");
 
 // The add tile's width once the row scrolls (four profiles or more).
 constexpr double kPadScrollingAddTileWidth = 121;
@@ -123,6 +128,26 @@ void SelectUserViewController::loadView()
 
     collectionViewLeadingConstraint_ = LayoutConstraint::make(kProfilesConstraint);
     root->addConstraint(collectionViewLeadingConstraint_);
+
+    // The settings button in the top left corner, the exit button in the top right one.
+    const double buttonSide = isPad() ? 70 : 50;
+    const double margin = isPad() ? 24 : 12;
+    ButtonWithBackground::Setup settings;
+    settings.icon = BundleImages::named(kSettingsIconImage);
+    editProfilesButton_ = std::make_shared<ButtonWithBackground>(settings, QRectF(margin, margin, buttonSide, buttonSide));
+    editProfilesButton_->setAccessibilityIdentifier(QStringLiteral("editProfilesButton"));
+    root->addSubview(editProfilesButton_);
+
+    exitButton_ = std::make_shared<CustomButton>(
+        QRectF(size.width() - margin - buttonSide, margin, buttonSide, buttonSide));
+    // A disc in the fixed accent colour behind a white cross.
+    exitButton_->setBackgroundImage(BundleImages::named(kExitBackgroundImage).templateImage());
+    exitButton_->setTintColor(QColor(14, 87, 100));
+    exitButton_->setImage(BundleImages::named(kExitIconImage));
+    exitButton_->setContentEdgeInsets(QMarginsF(buttonSide / 4, buttonSide / 4, buttonSide / 4, buttonSide / 4));
+    exitButton_->setAutoresizingMask(AutoresizingMask(Autoresizing::FlexibleLeftMargin));
+    exitButton_->setAccessibilityIdentifier(QStringLiteral("exitButton"));
+    root->addSubview(exitButton_);
 }
 
 void SelectUserViewController::viewWillLayoutSubviews()
@@ -143,6 +168,16 @@ void SelectUserViewController::viewDidLoad()
     userProfilesCollectionView_->setDelegate(sharedAs<CollectionViewDelegate>());
     collectionViewLayout_->setDelegate(sharedAs<FlowLayoutDelegate>());
 
+    std::weak_ptr<SelectUserViewController> weak = self();
+    editProfilesButton_->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto picker = weak.lock())
+            picker->editProfilesButtonTapped();
+    });
+    exitButton_->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto picker = weak.lock())
+            picker->exitButtonTapped();
+    });
+
     didSelectProfileOrSetting_ = false;
     logoHeadImageView_->setAlpha(0);
 
@@ -155,11 +190,20 @@ void SelectUserViewController::viewDidLoad()
     else if (!isPad() && longSide == 480)
         cellScreenWidthPercentage_ = 3.87;
 
+    editProfilesButton_->setBackgroundVisible(false);
+
     DataHandler& store = DataHandler::sharedDataHandler();
-    if (!skipLogoAnimation_) {
+    if (skipLogoAnimation_ && initiateWithFirstUserCreated_) {
+        exitButton_->setHidden(true);
+        editProfilesButton_->setHidden(true);
+    } else if (skipLogoAnimation_) {
+        editProfilesButton_->setAlpha(1);
+    } else {
         if (store.getNumberOfUserProfiles() < 2)
             store.loadLastActiveUser();
+        exitButton_->setHidden(true);
         view()->setBackgroundColor(Tools::getDefaultMainColor());
+        editProfilesButton_->setAlpha(0);
         const unsigned count = store.getNumberOfUserProfiles();
         QString label;
         if (count == 0 || store.isCurrentUserDefaultUser())
@@ -267,6 +311,8 @@ void SelectUserViewController::moveUserProfilesToCenterWithBounce()
             [&] {
                 const QRectF frame = tile->frame();
                 tile->setFrame(frame.translated(0, -height));
+                if (!skipLogoAnimation_)
+                    editProfilesButton_->setAlpha(1);
             },
             [weak, weakTile](bool) {
                 if (auto picker = weak.lock())
@@ -338,6 +384,8 @@ void SelectUserViewController::tappedOnProfileAtIndexPath(const IndexPath& index
     if (indexPath.row() < 0 || indexPath.row() >= userProfiles_.size())
         return;
     didSelectProfileOrSetting_ = true;
+    editProfilesButton_->setHidden(true);
+    exitButton_->setHidden(true);
     userProfilesCollectionView_->setUserInteractionEnabled(false);
 
     auto& defaults = platform::UserDefaults::standard();

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class ButtonWithBackground;
+class CustomButton;
 class UserProfile;
 
 namespace platform {
@@ -71,6 +73,9 @@ public:
     }
     const std::shared_ptr<platform::ui::View>& logoContainerView() const { return logoContainerView_; }
     const std::shared_ptr<platform::ui::ImageView>& logoHeadImageView() const { return logoHeadImageView_; }
+    // The settings button (round background off) and the exit button of skip starts.
+    const std::shared_ptr<ButtonWithBackground>& editProfilesButton() const { return editProfilesButton_; }
+    const std::shared_ptr<CustomButton>& exitButton() const { return exitButton_; }
 
     // The selection: makes the profile of that row current and moves on. Called by a tile's
     // photo and by the picker itself for an automatic selection.
@@ -149,4 +154,6 @@ private:
     std::shared_ptr<platform::ui::LayoutConstraint> collectionViewLeadingConstraint_;
     std::shared_ptr<platform::ui::View> logoContainerView_;
     std::shared_ptr<platform::ui::ImageView> logoHeadImageView_;
+    std::shared_ptr<ButtonWithBackground> editProfilesButton_;
+    std::shared_ptr<CustomButton> exitButton_;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestLoop.h"
+#include "Views/ButtonWithBackground.h"
+#include "Views/CustomButton.h"
 #include "app/AppConstants.h"
 #include "app/MainStoryboard.h"
 #include "helpers/ZULGoogleAnalyticsLogger.h"

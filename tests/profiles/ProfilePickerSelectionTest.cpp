@@ -43,6 +43,8 @@ TEST_F(ProfilePickerSelection, ATapOnAPhotoMakesItsChildCurrentAndMovesTheTileTo
     EXPECT_EQ(defaultsValue(kNumberOfProfileChanges), 2) << "a plain start leaves the counter alone";
     EXPECT_EQ(selections(), QStringList{"Profiles/Select profile/0"});
     EXPECT_FALSE(picker->userProfilesCollectionView()->isUserInteractionEnabled());
+    EXPECT_TRUE(picker->editProfilesButton()->isHidden());
+    EXPECT_TRUE(picker->exitButton()->isHidden());
     // Only the chosen photo stays.
     EXPECT_DOUBLE_EQ(tile(2)->alpha(), 1);
     EXPECT_DOUBLE_EQ(tile(2)->profileNameLabel()->alpha(), 0);
@@ -104,6 +106,8 @@ TEST_F(ProfilePickerSelection, TheWizardsSkipPickerSelectsTheNewChildWithoutShow
     auto& store = DataHandler::sharedDataHandler();
     store.setCurrentUserProfile(store.getUserProfiles().at(1));
     show(true, true);
+    EXPECT_TRUE(picker->exitButton()->isHidden());
+    EXPECT_TRUE(picker->editProfilesButton()->isHidden());
     loop.advance(1.0);
     EXPECT_EQ(selections(), QStringList{"Profiles/Select profile/3"});
     EXPECT_EQ(store.currentUserProfile(), picker->userProfiles().at(1));

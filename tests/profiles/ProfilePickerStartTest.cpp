@@ -23,7 +23,14 @@ TEST_F(ProfilePickerTest, APlainStartCountsTheProfilesAndTheDefaultUserAloneGoes
         // Fewer than two profiles: the last one became current.
         EXPECT_EQ(DataHandler::sharedDataHandler().currentUserProfile() != nullptr, c.named < 2);
 
+        EXPECT_TRUE(picker->exitButton()->isHidden());
+        // Shown: the settings button only fades in with the rising tiles.
+        EXPECT_DOUBLE_EQ(picker->editProfilesButton()->layer()->presentation()->opacity(), 0);
+        EXPECT_FALSE(picker->editProfilesButton()->isBackgroundVisible());
+
         letTilesEnter();
+        // The settings button comes with the tiles.
+        EXPECT_DOUBLE_EQ(picker->editProfilesButton()->alpha(), c.named == 0 ? 0 : 1);
         if (c.named == 0) {
             ASSERT_TRUE(presented());
             EXPECT_EQ(presented()->sceneId(), "Ocean");
@@ -103,7 +110,14 @@ TEST_F(ProfilePickerTest, ASkipStartCentresTheCurrentTileAndKeepsTheOthersHalfVi
     EXPECT_DOUBLE_EQ(tile(3)->alpha(), 0.5);
     EXPECT_DOUBLE_EQ(tile(3)->profileNameLabel()->alpha(), 1);
     EXPECT_FALSE(presented());
+    EXPECT_FALSE(picker->exitButton()->isHidden());
+    EXPECT_DOUBLE_EQ(picker->editProfilesButton()->alpha(), 1);
     saveSnapshot(QStringLiteral("skip-start-six-profiles"));
+
+    // The root picker's exit button has nothing to leave.
+    injector->tap(*picker->exitButton());
+    EXPECT_EQ(window->rootScreen(), picker);
+    EXPECT_TRUE(picker->isOnDisplay());
 }
 
 TEST_F(ProfilePickerTest, ASkipStartWithOnlyTheDefaultUserGoesOnAfterTheShortWait)

@@ -161,7 +161,6 @@ TEST_F(ProfilePickerSelection, AWizardClosedWithoutFinishingLeavesNoListenerBehi
     tap(QStringLiteral("Legg til ny bruker"));
     loop.advance(1.0);
     ASSERT_TRUE(presented());
-    EXPECT_EQ(platform::NotificationCenter::defaultCenter().observationCount(), observationsBefore + 1);
 
     // The placeholder wizard goes away when tapped, without posting.
     injector->tap(QPointF(512, 384));

@@ -8,7 +8,7 @@
 #include "store/DataHandler.h"
 
 #include <QColor>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
@@ -41,7 +41,7 @@ QImage drawnPhoto(int index)
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QString dataRoot;
     QList<QPair<QString, bool>> profiles;

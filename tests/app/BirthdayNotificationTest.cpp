@@ -59,7 +59,8 @@ TEST_F(BirthdayNotification, TheFirstMatchingProfileBecomesCurrentOnANewProfileP
 
     EXPECT_EQ(DataHandler::sharedDataHandler().currentUserProfile(), profiles[0]);
     EXPECT_TRUE(SelectUserViewController::shouldLoadBirthdayUserProfile());
-    EXPECT_EQ(screenViews(), QStringList{"Birthdaynotification"});
+    // The new picker reports its own screen view as it comes on screen.
+    EXPECT_EQ(screenViews(), (QStringList{"Birthdaynotification", "Profiles"}));
     EXPECT_EQ(ZULPlayer::sharedPlayer().commands(), QStringList{"resetPlayer"});
     EXPECT_FALSE(ZULPlayer::sharedPlayer().isPlaying());
 

@@ -47,6 +47,9 @@ protected:
                                                 QStringLiteral("http://127.0.0.1:1/collect"));
         ZULGoogleAnalyticsLogger::defaultGALogger().setGAAccount(QStringLiteral("UA-test"));
         registerMainStoryboard();
+        // The picker hands over to the main screen; a plain screen stands in for it here.
+        platform::ui::Storyboard::registerScene(kMainStoryboard, kOceanScene,
+                                                [] { return std::make_shared<platform::ui::Screen>(); });
     }
 
     void TearDown() override

@@ -95,6 +95,28 @@ void AudioSession::disconnectRoute()
     setRoute(speakerRoute(), RouteChangeReason::OldDeviceUnavailable);
 }
 
+QList<AudioSession::Port> AudioSession::availableOutputs() const
+{
+    std::lock_guard lock(mutex_);
+    QList<Port> outputs = speakerRoute().outputs;
+    if (route_.isExternal())
+        outputs.append(route_.outputs.first());
+    else if (!knownExternalOutput_.isEmpty())
+        outputs.append({PortType::External, knownExternalOutput_});
+    return outputs;
+}
+
+void AudioSession::setExternalOutputAvailable(const QString& name)
+{
+    std::lock_guard lock(mutex_);
+    knownExternalOutput_ = name;
+}
+
+void AudioSession::selectOutput(const Port& output)
+{
+    setRoute(output.type == PortType::Speaker ? speakerRoute() : Route {{output}}, RouteChangeReason::Override);
+}
+
 void AudioSession::loseMediaServices()
 {
     {
@@ -112,6 +134,7 @@ void AudioSession::reset()
     active_ = false;
     requests_.clear();
     route_ = speakerRoute();
+    knownExternalOutput_.clear();
 }
 
 QString AudioSession::reasonName(RouteChangeReason reason)

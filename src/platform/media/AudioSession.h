@@ -63,10 +63,20 @@ public:
     void connectExternalRoute(const QString& name);
     // Back to the speaker after an external output or headphones went away (OldDeviceUnavailable).
     void disconnectRoute();
+
+    // The outputs a route picker offers: the device's own speaker, then the external output that
+    // is known (announced, or current), if any.
+    QList<Port> availableOutputs() const;
+    // An external output called `name` can be chosen (empty: none is known any longer). It does
+    // not become current by this.
+    void setExternalOutputAvailable(const QString& name);
+    // The user chose `output` in a route picker: it becomes the route (reason Override).
+    void selectOutput(const Port& output);
     // The media services were lost: posts the notification and makes the session inactive.
     void loseMediaServices();
 
-    // Back to the state at start: no requests, speaker route, inactive, SoloAmbient.
+    // Back to the state at start: no requests, speaker route, no known external output, inactive,
+    // SoloAmbient.
     void reset();
 
     static QString reasonName(RouteChangeReason reason);
@@ -84,6 +94,7 @@ private:
     bool active_ = false;
     QStringList requests_;
     Route route_;
+    QString knownExternalOutput_;
 };
 
 } // namespace platform::media

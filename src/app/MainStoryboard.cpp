@@ -2,7 +2,9 @@
 
 #include "app/AppConstants.h"
 #include "browse/OceanViewController.h"
+#include "browse/ProgramInfoViewController.h"
 #include "platform/ui/Storyboard.h"
+#include "player/PlayerViewController.h"
 #include "profiles/SelectUserViewController.h"
 
 void registerMainStoryboard()
@@ -17,5 +19,8 @@ void registerMainStoryboard()
                               [] { return std::make_shared<SelectUserViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("Ocean"),
                               [] { return std::make_shared<OceanViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, QStringLiteral("ProgramInfo"),
+                              [] { return std::make_shared<ProgramInfoViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, QStringLiteral("Player"), [] { return std::make_shared<PlayerViewController>(); });
     Storyboard::setInitialScene(kMainStoryboard, kSelectUserScene);
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppConstants.h"
 #include "app/AppDelegate.h"
+#include "app/LaunchOptions.h"
 #include "app/MainStoryboard.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
@@ -116,6 +117,13 @@ int runPobbo(int argc, char* argv[])
         qCCritical(lcApp) << "--snapshot needs a file path: --snapshot=PATH";
         return 2;
     }
+    const std::optional<QString> openProgramId = LaunchOptions::takeOpenProgramId(arguments);
+    QString delayError;
+    const std::optional<double> snapshotDelay = LaunchOptions::takeSnapshotDelay(arguments, &delayError);
+    if (!delayError.isEmpty() || (openProgramId && openProgramId->isEmpty())) {
+        qCCritical(lcApp).noquote() << (delayError.isEmpty() ? QStringLiteral("--open-program needs a programme id") : delayError);
+        return 2;
+    }
     for (const QString& line : PobboStart::applySettings(arguments))
         qCInfo(lcApp).noquote() << line;
     registerMainStoryboard();
@@ -136,10 +144,12 @@ int runPobbo(int argc, char* argv[])
     application.launch();
     platform::ui::WindowHost host(window);
     host.show();
+    if (openProgramId)
+        LaunchOptions::openProgram(window, *openProgramId);
 
     platform::DelayedCall snapshot;
     if (snapshotPath) {
-        snapshot = platform::DelayedCall::after(PobboStart::snapshotDelaySeconds, [&host, &application, path = *snapshotPath] {
+        snapshot = platform::DelayedCall::after(snapshotDelay.value_or(PobboStart::snapshotDelaySeconds), [&host, &application, path = *snapshotPath] {
             const bool saved = host.saveSnapshot(path);
             if (saved)
                 qCInfo(lcApp).noquote() << "snapshot written to" << path;

@@ -1,0 +1,88 @@
+#include "app/LaunchOptions.h"
+
+#include "app/AppConstants.h"
+#include "browse/ProgramInfoViewController.h"
+#include "model/Program.h"
+#include "network/FetchError.h"
+#include "network/JsonFetcher.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/Window.h"
+
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcLaunch, "pobbo.app.launch")
+}
+
+std::optional<QString> LaunchOptions::takeOption(QStringList& arguments, const QString& name)
+{
+    const QString option = QStringLiteral("--") + name;
+    const QString optionWithValue = option + QLatin1Char('=');
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).startsWith(optionWithValue))
+            return arguments.takeAt(i).mid(optionWithValue.size());
+        if (arguments.at(i) == option) {
+            arguments.removeAt(i);
+            if (i < arguments.size() && !arguments.at(i).startsWith(QLatin1String("--")))
+                return arguments.takeAt(i);
+            return QString();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LaunchOptions::takeOpenProgramId(QStringList& arguments)
+{
+    return takeOption(arguments, QStringLiteral("open-program"));
+}
+
+std::optional<double> LaunchOptions::takeSnapshotDelay(QStringList& arguments, QString* error)
+{
+    const std::optional<QString> value = takeOption(arguments, QStringLiteral("snapshot-delay"));
+    if (!value)
+        return std::nullopt;
+    bool ok = false;
+    const double seconds = value->toDouble(&ok);
+    if (!ok || !(seconds >= 0) || seconds > 24 * 3600) {
+        if (error)
+            *error = QStringLiteral("--snapshot-delay needs a number of seconds, not \"%1\"").arg(*value);
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+void LaunchOptions::openProgram(const std::shared_ptr<platform::ui::Window>& window, const QString& programId)
+{
+    std::weak_ptr<platform::ui::Window> weakWindow = window;
+    JsonFetcher::sharedFetcher().fetchProgramInfoForProgram(
+        programId,
+        [weakWindow, programId](const std::shared_ptr<Program>& program) {
+            auto window = weakWindow.lock();
+            if (!window || !program)
+                return;
+            auto page = std::dynamic_pointer_cast<ProgramInfoViewController>(
+                platform::ui::Storyboard::instantiate(kMainStoryboard, QStringLiteral("ProgramInfo")));
+            auto top = window->rootScreen();
+            if (!page || !top)
+                return;
+            while (top->presentedViewController())
+                top = top->presentedViewController();
+            // The catalogue may answer twice (cached, then fresh): the page opens once.
+            if (std::dynamic_pointer_cast<ProgramInfoViewController>(top))
+                return;
+            page->setProgram(program);
+            qCInfo(lcLaunch).noquote() << "opening the programme page of" << programId;
+            top->present(page, false, [weakWindow, page] {
+                auto window = weakWindow.lock();
+                if (!window || !page->tileButton())
+                    return;
+                window->layoutIfNeeded();
+                platform::ui::TouchInjector(window).tap(*page->tileButton());
+            });
+        },
+        [programId](const FetchError& error) {
+            qCWarning(lcLaunch).noquote() << "programme" << programId << "could not be fetched:" << error.domain;
+        });
+}

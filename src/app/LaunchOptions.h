@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace platform::ui {
+class Window;
+}
+
+// Tools for looking at the app without a person at it, beside "--snapshot":
+// - "--open-program=ID" opens the programme page of a catalogue programme over the start screen
+//   and taps its tile, so the player plays it (a way to screens nothing else leads to yet);
+// - "--snapshot-delay=SECONDS" takes the snapshot that long after launch instead of the default.
+// Both also take their value as the next argument ("--open-program ID").
+class LaunchOptions {
+public:
+    LaunchOptions() = delete;
+
+    // Takes `--name=VALUE` or `--name VALUE` out of `arguments` (the first one is the program):
+    // its value, an empty text when the option has none, nothing without the option.
+    static std::optional<QString> takeOption(QStringList& arguments, const QString& name);
+
+    static std::optional<QString> takeOpenProgramId(QStringList& arguments);
+    // Nothing without the option; `error` says why a given value is unusable (not a number of
+    // seconds from 0 up), and the value is then nothing.
+    static std::optional<double> takeSnapshotDelay(QStringList& arguments, QString* error);
+
+    // Fetches the programme, presents its page without animation over the topmost screen of the
+    // window and taps the page's tile. A programme that cannot be fetched is logged.
+    static void openProgram(const std::shared_ptr<platform::ui::Window>& window, const QString& programId);
+};

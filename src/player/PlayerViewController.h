@@ -1,0 +1,203 @@
+#pragma once
+
+#include "player/OnDemandPlayerSetters.h"
+#include "player/PlayerCommonViewController.h"
+
+#include <QSizeF>
+#include <QList>
+
+#include <memory>
+
+class Program;
+
+namespace platform::ui {
+class CollectionView;
+class GradientLayer;
+class Label;
+class TapGestureRecognizer;
+}
+
+// The full-screen player of on-demand programmes, scene "Player". It plays one programme at a
+// time through the engine: on appearing it fetches the programme afresh, then the stream URL of
+// its first part, then sets up the engine; once the engine is ready it shows the controls and
+// plays. Any failure on the way shows the base's dialog, whose retry starts again from the
+// programme request.
+//
+// The presenter sets, in this order: allEpisodesArray, program, recommendedProgramsArray,
+// setGlobalTimeForProgram, recommendedCellSize (the mini player only the middle three).
+class PlayerViewController : public PlayerCommonViewController, public OnDemandPlayerSetters {
+public:
+    PlayerViewController();
+    ~PlayerViewController() override;
+
+    // --- Set by the presenter ------------------------------------------------------------------------
+    std::shared_ptr<Program> program() const { return program_; }
+    void setProgram(std::shared_ptr<Program> program) override { program_ = std::move(program); }
+    // All episodes of the programme page in page order; null when opened from the mini player.
+    const std::shared_ptr<QList<std::shared_ptr<Program>>>& allEpisodesArray() const { return allEpisodesArray_; }
+    void setAllEpisodesArray(std::shared_ptr<QList<std::shared_ptr<Program>>> episodes)
+    {
+        allEpisodesArray_ = std::move(episodes);
+    }
+    // The "Se også" row's programmes; none from the mini player.
+    const std::optional<QList<std::shared_ptr<Program>>>& recommendedProgramsArray() const
+    {
+        return recommendedProgramsArray_;
+    }
+    void setRecommendedProgramsArray(std::optional<QList<std::shared_ptr<Program>>> programs) override
+    {
+        recommendedProgramsArray_ = std::move(programs);
+    }
+    QSizeF recommendedCellSize() const { return recommendedCellSize_; }
+    void setRecommendedCellSize(const QSizeF& size) { recommendedCellSize_ = size; }
+    // Hands the programme's resume position to the engine.
+    void setGlobalTimeForProgram(std::shared_ptr<Program> program) override;
+
+    // --- State ---------------------------------------------------------------------------------------
+    bool shouldAutoplay() const { return shouldAutoplay_; }
+    void setShouldAutoplay(bool autoplay) { shouldAutoplay_ = autoplay; }
+    bool isRecommendedViewVisible() const { return isRecommendedViewVisible_; }
+    bool isInfoViewVisible() const { return isInfoViewVisible_; }
+    bool isPrevTransitionStillNotDone() const { return isPrevTransitionStillNotDone_; }
+    float timeLeftToAutoplay() const { return timeLeftToAutoplay_; }
+    const std::shared_ptr<platform::Timer>& autoplayTimer() const { return autoplayTimer_; }
+    const std::shared_ptr<platform::ui::View>& videoView() const { return videoView_; }
+
+    // --- Outlets of the scene ------------------------------------------------------------------------
+    struct Outlets {
+        std::weak_ptr<platform::ui::View> recommendedView;
+        std::weak_ptr<platform::ui::CollectionView> recommendedCollectionView;
+        std::weak_ptr<platform::ui::Button> recommendedPreviousEpisodeButton;
+        std::weak_ptr<platform::ui::Label> seeMoreTitle;
+        std::weak_ptr<platform::ui::View> gradientView;
+        std::weak_ptr<platform::ui::View> infoView;
+        std::weak_ptr<platform::ui::ImageView> separatorImageView;
+        std::weak_ptr<platform::ui::ImageView> animationImageView;
+        std::weak_ptr<platform::ui::ImageView> ageImageView;
+        std::weak_ptr<platform::ui::ImageView> availableTimeImageView;
+        std::weak_ptr<platform::ui::ImageView> ageLimitImageView;
+        std::weak_ptr<platform::ui::Button> phoneInfoButton;
+        std::weak_ptr<platform::ui::Button> subtitleButton;
+        std::weak_ptr<platform::ui::Button> previousEpisodeButton;
+        std::weak_ptr<platform::ui::Button> nextEpisodeButton;
+        std::weak_ptr<platform::ui::Label> timePlayedLabel;
+        std::weak_ptr<platform::ui::Label> totalTimeLabel;
+        std::weak_ptr<platform::ui::Label> autoplayLabel;
+        std::weak_ptr<platform::ui::Label> autoplayLeftLabel;
+        std::weak_ptr<platform::ui::Label> autoplayRightLabel;
+        std::weak_ptr<platform::ui::Label> infoTitle;
+        std::weak_ptr<platform::ui::Label> infoSubtitle;
+        std::weak_ptr<platform::ui::Label> ageLabel;
+        std::weak_ptr<platform::ui::Label> availabilityLabel;
+        std::weak_ptr<platform::ui::Label> descriptionTextView;
+        std::weak_ptr<platform::ui::LayoutConstraint> infoBottomGradientConstraint;
+        std::weak_ptr<platform::ui::LayoutConstraint> descriptionTextViewTopConstraint;
+        std::weak_ptr<platform::ui::LayoutConstraint> descriptionTextViewPhoneHeight;
+        std::weak_ptr<platform::ui::LayoutConstraint> subtitleButtonWidthConstraint;
+        std::weak_ptr<platform::ui::LayoutConstraint> recommendedCollectionWidth;
+        std::weak_ptr<platform::ui::LayoutConstraint> controllerViewLeadingConstraint;
+    };
+    const Outlets& outlets() const { return outlets_; }
+
+    // Posted (object: the screen) when the screen moves to another episode; user info
+    // "fromProgram" and "toProgram" (std::shared_ptr<Program>).
+    static QString playerProgramSwitchNotification() { return QStringLiteral("playerProgramSwitchNotification"); }
+
+    // The scene's constraint identifiers.
+    static QString infoBottomGradientConstraintId() { return QStringLiteral("infoBottomGradientConstraint"); }
+    static QString descriptionTextViewTopConstraintId() { return QStringLiteral("descriptionTextViewTopConstraint"); }
+    static QString descriptionTextViewPhoneHeightId() { return QStringLiteral("descriptionTextViewPhoneHeight"); }
+    static QString subtitleButtonWidthConstraintId() { return QStringLiteral("subtitleButtonWidthConstraint"); }
+    static QString recommendedCollectionWidthId() { return QStringLiteral("recommendedCollectionWidth"); }
+    static QString controllerViewLeadingConstraintId() { return QStringLiteral("controllerViewLeadingConstraint"); }
+
+    // --- Life cycle ----------------------------------------------------------------------------------
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewWillLayoutSubviews() override;
+
+    // --- Loading and playing -------------------------------------------------------------------------
+    void loadProgramFromJson();
+    void initiatePlayer();
+    void playerIsReady();
+    void play();
+    void pause();
+
+    // --- The engine's callbacks ----------------------------------------------------------------------
+    void readyToPlay() override;
+    void likelyToKeepUp() override;
+    void playerReachedEnd() override;
+    void syncScrubber() override;
+    void updateTimerLabel() override;
+
+    // --- Overrides of the base ------------------------------------------------------------------------
+    void retryLoadingPlayer() override;
+    void exitButtonTapped(platform::ui::View* sender) override;
+    void cleanBeforeExitPlayer() override;
+    void internetConnectionAvailable() override;
+    void internetConnectionNotAvailable() override;
+    void appDidEnterBackground() override;
+
+    // --- Actions of the controls -----------------------------------------------------------------------
+    void playPauseButtonTapped(platform::ui::View* sender);
+    void scrubbingStarted(platform::ui::Control* slider) override;
+    void scrubberValueChanged(platform::ui::Control* slider) override;
+    void scrubbingEnded(platform::ui::Control* slider) override;
+    void infoButtonClicked(platform::ui::View* sender);
+    void subtitleButtonTapped(platform::ui::View* sender);
+    void previousEpisodeButtonTapped(platform::ui::View* sender);
+    void nextEpisodeButtonTapped(platform::ui::View* sender);
+
+    // --- Steps of the controls, the episode change and the watched time ------------------------------
+    // Hooks here: the controls, the next episode with its recommendations, and the watched time
+    // fill them.
+    virtual void setProgramInfo() { }
+    virtual void hideRecommednedProgramsView() { }
+    virtual void loadRecommendedView() { }
+    virtual void setSkipButtonsVisibleIfAvailable() { }
+    virtual void cancelAutoplayCounter() { }
+    virtual void saveInfoAndCleanupBeforeExit() { }
+    virtual void fetchNeighbourEpisodeImages() { }
+
+    // The texts of the total-time label: "Total tid" and the spoken duration.
+    static QString spokenDuration(std::int64_t seconds);
+
+    // A tap gesture of the screen's view that turns the overlay on and off.
+    const std::shared_ptr<platform::ui::TapGestureRecognizer>& controlsTapRecognizer() const { return controlsTap_; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    // The scene's views (PlayerViewControllerScene.cpp).
+    void buildScene();
+    void layoutScene();
+    void fillTotalTimeLabel();
+    void setUpFontsAndColours();
+
+    std::shared_ptr<Program> program_;
+    std::shared_ptr<QList<std::shared_ptr<Program>>> allEpisodesArray_;
+    std::optional<QList<std::shared_ptr<Program>>> recommendedProgramsArray_;
+    QSizeF recommendedCellSize_;
+
+    bool shouldAutoplay_ = false;
+    bool isRecommendedViewVisible_ = false;
+    bool isInfoViewVisible_ = false;
+    bool isPrevTransitionStillNotDone_ = false;
+    float timeLeftToAutoplay_ = 0;
+    std::shared_ptr<platform::Timer> autoplayTimer_;
+    std::shared_ptr<platform::Timer> subtitleRemoveTimer_;
+    platform::ui::Image nextEpisodeImage_;
+    platform::ui::Image previousEpisodeImage_;
+    std::shared_ptr<platform::ui::View> videoView_;
+    std::shared_ptr<platform::ui::GradientLayer> padInfoBottomGradient_;
+    std::shared_ptr<platform::ui::TapGestureRecognizer> controlsTap_;
+
+    Outlets outlets_;
+    // The views the scene makes and owns through the view tree; kept here too so that the
+    // scene's layout finds them.
+    struct SceneViews;
+    std::shared_ptr<SceneViews> scene_;
+};

@@ -42,6 +42,7 @@ TEST_F(ProgramInfoStandInTest, ATapOnTheTileOpensThePlayerOutOfTheTile)
     const auto transition = page->playerTransition();
     ASSERT_TRUE(page->tileButton());
     EXPECT_EQ(page->tileButton()->accessibilityLabel(), "Bamsens tur");
+    saveSnapshot("programinfo-page");
 
     input->tap(*page->view()->viewWithAccessibilityLabel("Bamsens tur"));
     auto shown = std::dynamic_pointer_cast<PlayerViewController>(page->presentedViewController());

@@ -1,6 +1,7 @@
 #include "player/PlayerCommonViewController.h"
 
 #include "Views/CustomAlertView.h"
+#include "Views/CustomButton.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/CrashReportKeys.h"
 #include "helpers/Tools.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/VideoLayer.h"
 #include "player/MinimizedPlayerView.h"
+#include "player/ZULSlider.h"
 #include "player/ZULPlayer.h"
 #include "store/DataHandler.h"
 

@@ -5,6 +5,9 @@
 #include "platform/ui/Image.h"
 #include "player/PlayerDelegate.h"
 
+class CustomButton;
+class ZULSlider;
+
 #include <QRectF>
 
 #include <memory>
@@ -15,7 +18,6 @@ class Control;
 class GestureRecognizer;
 class ImageView;
 class LayoutConstraint;
-class Slider;
 class VideoLayer;
 class View;
 }
@@ -67,8 +69,8 @@ public:
     std::shared_ptr<platform::ui::View> autoplayView() const { return autoplayView_.lock(); }
     std::shared_ptr<platform::ui::ImageView> transitionImageView() const { return transitionImageView_.lock(); }
     std::shared_ptr<platform::ui::Button> exitButton() const { return exitButton_.lock(); }
-    std::shared_ptr<platform::ui::Button> playPauseButton() const { return playPauseButton_.lock(); }
-    std::shared_ptr<platform::ui::Slider> scrubberSlider() const { return scrubberSlider_.lock(); }
+    std::shared_ptr<CustomButton> playPauseButton() const { return playPauseButton_.lock(); }
+    std::shared_ptr<ZULSlider> scrubberSlider() const { return scrubberSlider_.lock(); }
 
     // --- Life cycle ----------------------------------------------------------------------------------
     void viewWillDisappear(bool animated) override;
@@ -128,8 +130,8 @@ protected:
         std::shared_ptr<platform::ui::View> autoplayView;
         std::shared_ptr<platform::ui::ImageView> transitionImageView;
         std::shared_ptr<platform::ui::Button> exitButton;
-        std::shared_ptr<platform::ui::Button> playPauseButton;
-        std::shared_ptr<platform::ui::Slider> scrubberSlider;
+        std::shared_ptr<CustomButton> playPauseButton;
+        std::shared_ptr<ZULSlider> scrubberSlider;
     };
     void setPlayerOutlets(const PlayerOutlets& outlets);
     void setPlayerLayer(std::shared_ptr<platform::ui::VideoLayer> layer) { playerLayer_ = std::move(layer); }
@@ -149,8 +151,8 @@ private:
     std::weak_ptr<platform::ui::View> autoplayView_;
     std::weak_ptr<platform::ui::ImageView> transitionImageView_;
     std::weak_ptr<platform::ui::Button> exitButton_;
-    std::weak_ptr<platform::ui::Button> playPauseButton_;
-    std::weak_ptr<platform::ui::Slider> scrubberSlider_;
+    std::weak_ptr<CustomButton> playPauseButton_;
+    std::weak_ptr<ZULSlider> scrubberSlider_;
     std::shared_ptr<platform::ui::VideoLayer> playerLayer_;
     std::shared_ptr<platform::Timer> idleTimer_;
     std::shared_ptr<platform::Timer> timePlayedTimer_;

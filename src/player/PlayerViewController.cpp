@@ -1,5 +1,6 @@
 #include "player/PlayerViewController.h"
 
+#include "Views/CustomButton.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/CrashReportKeys.h"
 #include "helpers/StringHelper.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/VideoLayer.h"
 #include "player/ZULPlayer.h"
+#include "player/ZULSlider.h"
 #include "store/DataHandler.h"
 #include "store/UserProfile.h"
 

@@ -78,8 +78,8 @@ public:
         std::weak_ptr<platform::ui::ImageView> ageLimitImageView;
         std::weak_ptr<platform::ui::Button> phoneInfoButton;
         std::weak_ptr<platform::ui::Button> subtitleButton;
-        std::weak_ptr<platform::ui::Button> previousEpisodeButton;
-        std::weak_ptr<platform::ui::Button> nextEpisodeButton;
+        std::weak_ptr<CustomButton> previousEpisodeButton;
+        std::weak_ptr<CustomButton> nextEpisodeButton;
         std::weak_ptr<platform::ui::Label> timePlayedLabel;
         std::weak_ptr<platform::ui::Label> totalTimeLabel;
         std::weak_ptr<platform::ui::Label> autoplayLabel;

@@ -3,6 +3,9 @@
 
 #include "player/PlayerViewController.h"
 
+#include "Views/CustomButton.h"
+#include "player/ZULSlider.h"
+
 #include "platform/core/Device.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/Button.h"
@@ -21,11 +24,11 @@ struct PlayerViewController::SceneViews {
     std::shared_ptr<ImageView> transitionImageView;
     std::shared_ptr<View> gradientView;
     std::shared_ptr<View> controllerView;
-    std::shared_ptr<Button> playPauseButton;
-    std::shared_ptr<Button> previousEpisodeButton;
-    std::shared_ptr<Button> nextEpisodeButton;
+    std::shared_ptr<CustomButton> playPauseButton;
+    std::shared_ptr<CustomButton> previousEpisodeButton;
+    std::shared_ptr<CustomButton> nextEpisodeButton;
     std::shared_ptr<Label> timePlayedLabel;
-    std::shared_ptr<Slider> scrubberSlider;
+    std::shared_ptr<ZULSlider> scrubberSlider;
     std::shared_ptr<Label> totalTimeLabel;
     std::shared_ptr<Button> subtitleButton;
     std::shared_ptr<View> airPlayPositioningView;
@@ -66,9 +69,10 @@ bool isPad()
 }
 
 // A button showing a bundle picture, found by tests and screen readers by its label.
-std::shared_ptr<Button> imageButton(const QString& image, const QString& label, const QString& identifier)
+template <typename ButtonClass = Button>
+std::shared_ptr<ButtonClass> imageButton(const QString& image, const QString& label, const QString& identifier)
 {
-    auto button = std::make_shared<Button>();
+    auto button = std::make_shared<ButtonClass>();
     button->setImage(BundleImages::named(image));
     button->setAccessibilityLabel(label);
     button->setAccessibilityIdentifier(identifier);
@@ -142,15 +146,15 @@ void PlayerViewController::buildScene()
         };
     };
 
-    s.playPauseButton = imageButton(QStringLiteral("PlayButton"), QStringLiteral("Spill av eller pause"),
+    s.playPauseButton = imageButton<CustomButton>(QStringLiteral("PlayButton"), QStringLiteral("Spill av eller pause"),
                                     QStringLiteral("playPauseButton"));
     s.playPauseButton->addTarget(ControlEvent::TouchUpInside, action(&PlayerViewController::playPauseButtonTapped));
-    s.previousEpisodeButton = imageButton(QStringLiteral("PreviousEpisodeButton"), QStringLiteral("Forrige episode"),
+    s.previousEpisodeButton = imageButton<CustomButton>(QStringLiteral("PreviousEpisodeButton"), QStringLiteral("Forrige episode"),
                                           QStringLiteral("previousEpisodeButton"));
     s.previousEpisodeButton->addTarget(ControlEvent::TouchUpInside,
                                        action(&PlayerViewController::previousEpisodeButtonTapped));
     s.previousEpisodeButton->setHidden(true);
-    s.nextEpisodeButton = imageButton(QStringLiteral("NextEpisodeButton"), QStringLiteral("Neste episode"),
+    s.nextEpisodeButton = imageButton<CustomButton>(QStringLiteral("NextEpisodeButton"), QStringLiteral("Neste episode"),
                                       QStringLiteral("nextEpisodeButton"));
     s.nextEpisodeButton->addTarget(ControlEvent::TouchUpInside, action(&PlayerViewController::nextEpisodeButtonTapped));
     s.nextEpisodeButton->setHidden(true);
@@ -158,11 +162,9 @@ void PlayerViewController::buildScene()
     s.timePlayedLabel = label(QStringLiteral("timePlayedLabel"), Qt::AlignRight | Qt::AlignVCenter);
     s.timePlayedLabel->setText(QStringLiteral("00:00"));
     s.totalTimeLabel = label(QStringLiteral("totalTimeLabel"));
-    s.scrubberSlider = std::make_shared<Slider>();
+    s.scrubberSlider = std::make_shared<ZULSlider>();
     s.scrubberSlider->setAccessibilityLabel(QStringLiteral("Tidslinje"));
     s.scrubberSlider->setAccessibilityIdentifier(QStringLiteral("scrubberSlider"));
-    s.scrubberSlider->setMinimumTrackTintColor(QColor(0xff, 0xd2, 0x3f));
-    s.scrubberSlider->setMaximumTrackTintColor(QColor(255, 255, 255, 110));
     s.scrubberSlider->addTarget(ControlEvent::TouchDown, sliderAction(&PlayerViewController::scrubbingStarted));
     s.scrubberSlider->addTarget(ControlEvent::ValueChanged, sliderAction(&PlayerViewController::scrubberValueChanged));
     s.scrubberSlider->addTarget(ControlEvent::TouchUpInside | ControlEvent::TouchUpOutside,

@@ -1,5 +1,8 @@
 #include "PlayerScreenTestSupport.h"
 
+#include "Views/CustomButton.h"
+#include "player/ZULSlider.h"
+
 #include "platform/core/Device.h"
 #include "platform/ui/BundleImages.h"
 #include "platform/ui/ImageView.h"

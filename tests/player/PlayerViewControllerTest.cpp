@@ -1,6 +1,8 @@
 #include "PlayerScreenTestSupport.h"
 
+#include "Views/CommonViewController.h"
 #include "Views/CustomButton.h"
+#include "app/MainStoryboard.h"
 #include "player/ZULSlider.h"
 
 #include "platform/core/Device.h"
@@ -342,4 +344,35 @@ TEST_F(PlayerScreenTest, OpeningHidesTheMiniPlayerAndForgetsItsProgramme)
     openPlayer();
     EXPECT_FALSE(miniPlayer->isVisible());
     EXPECT_EQ(miniPlayer->currentProgram(), nullptr);
+}
+
+TEST_F(PlayerScreenTest, TheMiniPlayerOpensThePlayerWithItsProgrammeAndNoRecommendations)
+{
+    registerMainStoryboard();
+    window = std::make_shared<Window>(platform::Device::current().screenSize());
+    input = std::make_unique<TouchInjector>(window);
+    input->setClockAdvance([this](double seconds) { loop.advance(seconds); });
+    auto programme = std::make_shared<Program>();
+    programme->setProgramId(QString::fromLatin1(programId));
+    auto miniPlayer = MinimizedPlayerView::sharedInstance();
+    miniPlayer->setCurrentProgram(programme);
+    miniPlayer->setIsVisible(true);
+    miniPlayer->setIsLive(false);
+    auto screen = std::make_shared<CommonViewController>();
+    window->setRootScreen(screen);
+    window->layoutIfNeeded();
+
+    auto circle = window->viewWithAccessibilityIdentifier(MinimizedPlayerView::accessibilityIdentifierOfButton());
+    ASSERT_TRUE(circle);
+    input->tap(*circle);
+    auto shown = std::dynamic_pointer_cast<PlayerViewController>(screen->presentedViewController());
+    ASSERT_TRUE(shown);
+    player = shown;
+    EXPECT_EQ(shown->program(), programme);
+    EXPECT_FALSE(shown->recommendedProgramsArray().has_value());
+    EXPECT_FALSE(shown->allEpisodesArray()) << "no episode list";
+    loop.advance(0.5);
+    settle();
+    EXPECT_EQ(programmeRequests(), 1);
+    EXPECT_FALSE(miniPlayer->isVisible());
 }

@@ -4,8 +4,6 @@
 #include "model/Program.h"
 #include "platform/ui/CollectionView.h"
 
-#include <QRandomGenerator>
-
 using platform::ui::CollectionView;
 using platform::ui::IndexPath;
 
@@ -14,7 +12,6 @@ OceanQuilt::OceanQuilt(std::shared_ptr<CollectionView> collectionView, bool voic
     , isAccessibilityOn_(voiceOverAtLoad)
     , geometry_(OceanQuiltGeometry::forCurrentDevice(voiceOverAtLoad))
     , screen_(std::move(screen))
-    , randomNumber_([] { return QRandomGenerator::global()->generate(); })
 {
 }
 

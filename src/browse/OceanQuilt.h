@@ -89,8 +89,6 @@ public:
     bool isUpdatingLiveTile() const { return isUpdatingLiveTile_; }
     bool isPlugAnimationTimerValid() const { return animationTimer_ && animationTimer_->isValid(); }
     bool isLiveTileTimerValid() const { return updateLiveProgramTimer_ && updateLiveProgramTimer_->isValid(); }
-    // The 32-bit numbers the idle animation draws; random unless set.
-    void setRandomNumberSource(std::function<std::uint32_t()> source) { randomNumber_ = std::move(source); }
 
 private:
     std::shared_ptr<ProgramFrameCollectionViewCell> firstVisibleLiveTile() const;
@@ -108,5 +106,4 @@ private:
     bool isUpdatingLiveTile_ = false;
     std::shared_ptr<platform::Timer> animationTimer_;
     std::shared_ptr<platform::Timer> updateLiveProgramTimer_;
-    std::function<std::uint32_t()> randomNumber_;
 };

@@ -8,6 +8,7 @@
 #include "helpers/Tools.h"
 #include "model/Program.h"
 #include "model/ProgramSource.h"
+#include "platform/core/Random.h"
 #include "platform/ui/CollectionView.h"
 
 
@@ -44,7 +45,7 @@ void OceanQuilt::animateRandomPlug()
             candidates.push_back(tile);
     }
     // Nothing to animate: the chain waits for the next scroll end or appearance.
-    const int chosen = OceanTileRules::chooseCandidate(int(candidates.size()), randomNumber_);
+    const int chosen = OceanTileRules::chooseCandidate(int(candidates.size()), &platform::Random::next);
     if (chosen < 0)
         return;
     const auto& tile = candidates[std::size_t(chosen)];

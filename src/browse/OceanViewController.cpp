@@ -8,6 +8,7 @@
 #include "browse/OceanTileArrangement.h"
 #include "browse/ViewInfoPageTransition.h"
 #include "browse/ViewMyPageTransition.h"
+#include "player/ViewPlayerTransition.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/BirthdayHelper.h"
 #include "helpers/CrashReportKeys.h"
@@ -62,7 +63,6 @@ const QString kOceanSceneSearch = QStringLiteral("Search");
 const QString kOceanSceneRegisterName = QStringLiteral("RegisterNameViewController");
 
 const QString kNumberOfOceanProgramsKey = QStringLiteral("number_Of_Ocean_Programs");
-const QString kLightFontName = QStringLiteral("LFTEtica-Light");
 
 // The loading animation runs at the first feed request of the whole run only.
 bool firstFeedRequestDone = false;
@@ -111,6 +111,7 @@ OceanViewController::~OceanViewController()
 {
     infoPageTransition_.reset();
     myPageTransition_.reset();
+    playerTransition_.reset();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     quilt_.reset();  // stops the tile timers
     controllerDealloc();
@@ -175,7 +176,7 @@ void OceanViewController::loadView()
     title->setText(QStringLiteral("Du er ikke i Norge"));
     title->setTextColor(Qt::white);
     title->setTextAlignment(Qt::AlignCenter);
-    title->setFont(platform::ui::Fonts::font(kLightFontName, isPad() ? 34 : 22));
+    title->setFont(platform::ui::Fonts::font(kFontLFTEticaLight, isPad() ? 34 : 22));
     auto info = std::make_shared<platform::ui::Label>(QRectF(margin, title->frame().bottom(),
                                                              panelSize.width() - 2 * margin,
                                                              panelSize.height() - title->frame().bottom() - margin));
@@ -184,7 +185,7 @@ void OceanViewController::loadView()
     info->setTextColor(Qt::white);
     info->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     info->setNumberOfLines(0);
-    info->setFont(platform::ui::Fonts::font(kLightFontName, isPad() ? 20 : 14));
+    info->setFont(platform::ui::Fonts::font(kFontLFTEticaLight, isPad() ? 20 : 14));
     panel->addSubview(title);
     panel->addSubview(info);
     notice->addSubview(panel);
@@ -221,6 +222,7 @@ void OceanViewController::viewDidLoad()
     pobboChannelHelper_ = std::make_shared<PobboChannelHelper>();
     infoPageTransition_ = std::make_shared<ViewInfoPageTransition>();
     myPageTransition_ = std::make_shared<ViewMyPageTransition>();
+    playerTransition_ = std::make_shared<ViewPlayerTransition>();
     previousFeedJSON_.reset();
 
     isAccessibilityOn_ = platform::ui::Accessibility::isVoiceOverRunning();
@@ -242,7 +244,7 @@ void OceanViewController::viewDidLoad()
         };
     };
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("profileEditedNotification"), nullptr, call(&OceanViewController::profileChangedNotification));
+    center.addObserver(this, kProfileEditedNotification, nullptr, call(&OceanViewController::profileChangedNotification));
     center.addObserver(this, platform::ui::Application::willEnterForegroundNotification(), nullptr,
                        call(&OceanViewController::appDidEnterForgroundBeforeViewLoaded));
     center.addObserver(this, platform::ui::Application::didBecomeActiveNotification(), nullptr,
@@ -254,9 +256,9 @@ void OceanViewController::viewDidLoad()
 void OceanViewController::setUpGeoblockNotice()
 {
     if (const auto title = geoblockTitleLabel())
-        title->setFont(platform::ui::Fonts::font(kLightFontName, isPad() ? 34 : 22));
+        title->setFont(platform::ui::Fonts::font(kFontLFTEticaLight, isPad() ? 34 : 22));
     if (const auto info = geoblockInfoTextLabel())
-        info->setFont(platform::ui::Fonts::font(kLightFontName, isPad() ? 20 : 14));
+        info->setFont(platform::ui::Fonts::font(kFontLFTEticaLight, isPad() ? 20 : 14));
     const auto notice = geoblockPopoverView();
     if (!notice)
         return;
@@ -578,6 +580,7 @@ void OceanViewController::appDidEnterForgroundBeforeViewLoaded()
         platform::ui::Storyboard::instantiate(kMainStoryboard, kSelectUserScene));
     if (!picker)
         return;
+    picker->setSkipLogoAnimation(true);
     switchRootToViewController(picker);
 }
 
@@ -702,7 +705,10 @@ void OceanViewController::tappedOnProgramAtIndexPath(const IndexPath& indexPath)
         const auto livePlayer = platform::ui::Storyboard::instantiate(kMainStoryboard, kOceanSceneLivePlayer);
         if (!livePlayer)
             return;
-        Q_UNUSED(imageView);  // the player transition flies it into the live player
+        playerTransition_->setPresenting(true);
+        playerTransition_->setImageToAnimate(imageView);
+        playerTransition_->setIsMinimizedPlayer(false);
+        livePlayer->setTransitioningDelegate(playerTransition_);
         present(livePlayer, true);
         return;
     }
@@ -751,11 +757,12 @@ void OceanViewController::playBirthdayVideo(const std::shared_ptr<ProgramFrameCo
         kGACategoryPlayer, kGAActionProgramPlayed,
         Tools::makeLogLabelProgramId(settings.value(QStringLiteral("birthdaySongProgramId")),
                                      settings.value(QStringLiteral("birthdaySongTitle"))));
-    const auto imageView = getBirthdayImageView(cell);
-    Q_UNUSED(imageView);  // the player transition flies it into the birthday video
+    playerTransition_->setPresenting(true);
+    playerTransition_->setImageToAnimate(getBirthdayImageView(cell));
     const auto birthday = platform::ui::Storyboard::instantiate(kMainStoryboard, kOceanSceneBirthday);
     if (!birthday)
         return;
+    birthday->setTransitioningDelegate(playerTransition_);
     present(birthday, true);
 }
 

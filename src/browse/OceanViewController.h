@@ -22,6 +22,7 @@ class ProgramFrameCollectionViewCell;
 class Program;
 class ViewInfoPageTransition;
 class ViewMyPageTransition;
+class ViewPlayerTransition;
 
 namespace platform {
 class Timer;
@@ -82,6 +83,7 @@ public:
     const std::shared_ptr<PobboChannelHelper>& pobboChannelHelper() const { return pobboChannelHelper_; }
     const std::shared_ptr<ViewInfoPageTransition>& infoPageTransition() const { return infoPageTransition_; }
     const std::shared_ptr<ViewMyPageTransition>& myPageTransition() const { return myPageTransition_; }
+    const std::shared_ptr<ViewPlayerTransition>& playerTransition() const { return playerTransition_; }
     // The furthest tenth of the quilt scrolled to.
     int maxTenth() const { return maxTenth_; }
     bool hasBirthday() const { return hasBirthday_; }
@@ -190,6 +192,7 @@ private:
     std::shared_ptr<JSONHelper> jsonHelper_;
     std::shared_ptr<ViewInfoPageTransition> infoPageTransition_;
     std::shared_ptr<ViewMyPageTransition> myPageTransition_;
+    std::shared_ptr<ViewPlayerTransition> playerTransition_;
     std::shared_ptr<OceanQuilt> quilt_;
     std::weak_ptr<platform::ui::AlertView> forcedUpdateAlert_;
     QSizeF blockSize_;

@@ -87,9 +87,9 @@ void ProgramFrameCollectionViewCell::updateBirthdayView()
 
     // Observed exactly once however often the tile is filled.
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this, tile::kProfileEditedNotification);
+    center.removeObserver(this, kProfileEditedNotification);
     std::weak_ptr<View> weakSelf = weak_from_this();
-    center.addObserver(this, tile::kProfileEditedNotification, nullptr, [weakSelf](const platform::Notification&) {
+    center.addObserver(this, kProfileEditedNotification, nullptr, [weakSelf](const platform::Notification&) {
         if (auto self = std::static_pointer_cast<ProgramFrameCollectionViewCell>(weakSelf.lock()))
             self->profileImageChanged();
     });

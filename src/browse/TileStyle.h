@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppConstants.h"
 #include "platform/core/Device.h"
 
 #include <QString>
@@ -35,8 +36,8 @@ inline double plugMargin()
     return pick(14, 10);
 }
 
-inline const QString kFontLight = QStringLiteral("LFTEtica-Light");
-inline const QString kFontSemiBold = QStringLiteral("LFTEtica-SemiBold");
+inline const QString& kFontLight = kFontLFTEticaLight;
+inline const QString& kFontSemiBold = kFontLFTEticaSemiBold;
 
 // Bundle pictures.
 inline const QString kLiveNowImage = QStringLiteral("LiveNowImage");
@@ -48,9 +49,6 @@ inline const QString kLiveOnTVText = QStringLiteral("På TV nå");
 inline const QString kNoBroadcastText = QStringLiteral("Ingen sending");
 inline const QString kBirthdayGreetingFormat = QStringLiteral("Gratulerer med dagen, %1!");
 inline const QString kAddProfileText = QStringLiteral("Lag din egen ZUL Pobbo-side!");
-
-// Broadcast when a profile or the profile list changed.
-inline const QString kProfileEditedNotification = QStringLiteral("profileEditedNotification");
 
 // Layer name of the live tile's dark bottom gradient.
 inline const QString kBottomGradientLayerName = QStringLiteral("gradientBottom");

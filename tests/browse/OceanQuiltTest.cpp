@@ -8,6 +8,7 @@
 #include "browse/OceanQuilt.h"
 #include "browse/ProgramFrameCollectionViewCell.h"
 #include "network/ImageFetcherTestSupport.h"
+#include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -359,7 +360,7 @@ TEST_F(OceanQuiltTest, ALargeTileWellInViewAnimatesFourSecondsAfterTheStartThenA
     tiles[0] = withImages(programme("Stor først", ProgramSource::popular, "large"), "first");
     show(tiles);
     loop.advance(1);
-    screen->quilt->setRandomNumberSource([] { return 1u; });  // never divisible: the last candidate
+    const platform::ScopedRandomSequence draws({1u});  // never divisible: the last candidate
     auto first = screen->tileAt(0);
     screen->quilt->initiatePlugAnimationTimer();
     loop.advance(4.01);

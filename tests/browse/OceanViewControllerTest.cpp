@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Storyboard.h"
 #include "player/LivePlayerView.h"
+#include "player/ViewPlayerTransition.h"
 #include "profiles/SelectUserViewController.h"
 #include "Views/ButtonWithBackground.h"
 
@@ -231,6 +232,33 @@ TEST_F(OceanPadTest, TilesOpenTheirPagesAndLogWhereTheyLie)
     }
 }
 
+TEST_F(OceanPadTest, TheLiveAndBirthdayTilesOpenTheirPlayersThroughThePlayerTransition)
+{
+    DataHandler::sharedDataHandler().updateBirthdayWithDay(11, 0);  // today, 12 January
+    const auto ocean = showOcean();
+    const QStringList sources = sourcesOf(*ocean);
+
+    for (const QString source : { QStringLiteral("live"), QStringLiteral("birthday") }) {
+        SCOPED_TRACE(source.toStdString());
+        const int row = int(sources.indexOf(source));
+        ASSERT_GE(row, 0);
+        ocean->collectionView()->scrollToItemAtIndexPath(IndexPath { 0, row },
+                                                         platform::ui::CollectionViewScrollPosition::CenteredHorizontally, false);
+        settle();
+        tapCell(row);
+
+        const auto presented = ocean->presentedViewController();
+        ASSERT_TRUE(presented);
+        EXPECT_EQ(presented->sceneId(), source == "live" ? "LivePlayer" : "birthday");
+        const auto transition = ocean->playerTransition();
+        EXPECT_EQ(presented->transitioningDelegate().get(), static_cast<platform::ui::TransitioningDelegate*>(transition.get()));
+        EXPECT_FALSE(transition->isMinimizedPlayer());
+        EXPECT_TRUE(transition->imageToAnimate()) << "a picture grows out of the tile";
+        ocean->dismiss(false);
+        settle();
+    }
+}
+
 TEST_F(OceanPadTest, TheTenthOfATapCountsRowsOfTheWholeQuiltAndMaxTenthNeverFalls)
 {
     answerFeed(feedOf(40));
@@ -362,7 +390,9 @@ TEST_F(OceanPhoneTest, ForegroundBeforeTheFirstAppearanceGoesBackToTheProfilePic
     unshown->view();
     window->setRootScreen(otherScreen());
     platform::NotificationCenter::defaultCenter().post(platform::ui::Application::willEnterForegroundNotification());
-    EXPECT_TRUE(std::dynamic_pointer_cast<SelectUserViewController>(window->rootScreen()));
+    const auto picker = std::dynamic_pointer_cast<SelectUserViewController>(window->rootScreen());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->skipLogoAnimation()) << "back from the background, the picker skips its logo";
 
     const auto ocean = showOcean();
     platform::NotificationCenter::defaultCenter().post(platform::ui::Application::willEnterForegroundNotification());

@@ -13,11 +13,10 @@
 #include "platform/ui/BundleImages.h"
 #include "store/DataHandler.h"
 #include "store/UserProfile.h"
+#include "store/StoreTestSupport.h"
 #include "support/TestLoop.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -26,14 +25,11 @@
 
 namespace tiletest {
 
-class TileTest : public ::testing::Test {
+class TileTest : public storetest::StoreTest {
 protected:
     void SetUp() override
     {
-        previousRoot_ = platform::Files::dataRoot();
-        platform::Files::setDataRoot(root_.path());
-        DataHandler::resetSharedForTests();
-        BirthdayHelper::sharedInstance().resetForTests();
+        storetest::StoreTest::SetUp();
         ImageFetcher::sharedFetcher().reloadCache();
         platform::ui::Accessibility::setVoiceOverRunning(false);
         useDevice(platform::Device::pad());
@@ -42,8 +38,7 @@ protected:
     void TearDown() override
     {
         platform::ui::Accessibility::setVoiceOverRunning(false);
-        DataHandler::resetSharedForTests();
-        platform::Files::setDataRoot(previousRoot_);
+        storetest::StoreTest::TearDown();
         ImageFetcher::sharedFetcher().reloadCache();
         platform::Device::resetCurrent();
         platform::ui::BundleImages::clearCache();
@@ -55,25 +50,6 @@ protected:
         platform::ui::BundleImages::clearCache();
     }
     static void useDevice(const char* profileName) { useDevice(*platform::Device::fromName(profileName)); }
-
-    static DataHandler& store() { return DataHandler::sharedDataHandler(); }
-
-    // A named profile made current, with an optional photo.
-    static DataHandler::UserProfilePtr makeCurrentProfile(const QString& name, const QImage& photo = {})
-    {
-        store().saveNewUserProfileWithImage(photo, name, -1, -1, std::nullopt, std::nullopt);
-        for (const auto& profile : store().getUserProfiles()) {
-            if (profile->name() == name)
-                store().setCurrentUserProfile(profile);
-        }
-        return store().currentUserProfile();
-    }
-
-    TestLoop loop;
-
-private:
-    QTemporaryDir root_;
-    QString previousRoot_;
 };
 
 inline std::shared_ptr<Program> programme(const QString& title, const QString& source = ProgramSource::random,

@@ -54,10 +54,11 @@ protected:
 
     static QString storePath() { return platform::Files::documentsPath() + QStringLiteral("/PobboModel.sqlite"); }
 
-    // Makes a named profile (the first one fills the default profile) and makes it current.
-    static DataHandler::UserProfilePtr makeCurrentProfile(const QString& name)
+    // Makes a named profile, with an optional photo (the first one fills the default profile), and
+    // makes it current.
+    static DataHandler::UserProfilePtr makeCurrentProfile(const QString& name, const QImage& photo = {})
     {
-        store().saveNewUserProfileWithImage(QImage(), name, -1, -1, std::nullopt, std::nullopt);
+        store().saveNewUserProfileWithImage(photo, name, -1, -1, std::nullopt, std::nullopt);
         for (const auto& profile : store().getUserProfiles()) {
             if (profile->name() == name)
                 store().setCurrentUserProfile(profile);

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QJsonObject>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImageWriter>
 #include <QtGui/QLinearGradient>
@@ -61,11 +62,16 @@ void drawShapes(QPainter& painter, const QString& imageId, int width, int height
 void drawTitle(QPainter& painter, const QString& title, int width, int height)
 {
     QFont font;
-    font.setPixelSize(std::max(6, height / 7));
     font.setBold(true);
-    painter.setFont(font);
     const QRect area(width / 12, height / 12, width - width / 6, height - height / 6);
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    // A long word would run off the picture: the font shrinks until the title fits.
+    for (int size = std::max(6, height / 7); size >= 6; --size) {
+        font.setPixelSize(size);
+        if (area.contains(QFontMetrics(font).boundingRect(area, flags, title)))
+            break;
+    }
+    painter.setFont(font);
     const int shadow = std::max(1, height / 120);
     painter.setPen(QColor(0, 0, 0, 140));
     painter.drawText(area.translated(shadow, shadow), flags, title);

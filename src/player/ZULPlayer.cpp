@@ -73,6 +73,7 @@ void ZULPlayer::setUpWithLiveProgram(std::shared_ptr<Program> program, Completio
 
 void ZULPlayer::setUpProgram(std::shared_ptr<Program> program, bool live, Completion onComplete, Failure failure)
 {
+    cancelSetUpDeadline();
     currentProgram_ = std::move(program);
     isLive_ = live;
     playerStreamHasLoaded_ = false;
@@ -126,6 +127,7 @@ void ZULPlayer::setUpPlayerWithUrl(const QString& url)
             // without seeking back to a start position from before.
             endObserving(StatusSlot);
             endObserving(RateSlot);
+            itemSetUp_ = currentLoad_;
             startTime_ = -1;
             if (const auto listener = delegate())
                 listener->readyToPlay();
@@ -204,6 +206,8 @@ void ZULPlayer::makePlayer(const std::shared_ptr<Asset>& asset)
         dropPlayer();
     playerItem_ = std::make_shared<ZULPlayerItem>(asset);
     player_ = std::make_shared<Player>(playerItem_);
+    itemSetUp_ = currentLoad_;
+    armSetUpDeadline();
     if (asset->isPlayable()) {
         startObserving(LoadedTimeRangesSlot);
         resumeSetUpPlayerWithUrl(false);
@@ -254,16 +258,16 @@ void ZULPlayer::observeNotifications()
         return;
     auto& centre = NotificationCenter::defaultCenter();
     const void* item = static_cast<const PlayerItem*>(playerItem_.get());
-    // Each item notice counts only while its item is the current one.
+    // Each item notice counts only for the set-up its item belongs to.
     const auto forCurrentItem = [this](void (ZULPlayer::*handler)(const platform::Notification&)) {
         return [this, handler](const platform::Notification& notification) {
-            if (playerItem_ && notification.object == static_cast<const PlayerItem*>(playerItem_.get()))
+            if (isCurrentSetUp(notification.object))
                 (this->*handler)(notification);
         };
     };
     centre.addObserver(this, QString::fromLatin1(platform::media::playerItemDidPlayToEndNotification), item,
                        [this](const platform::Notification& notification) {
-                           if (playerItem_ && notification.object == static_cast<const PlayerItem*>(playerItem_.get()))
+                           if (isCurrentSetUp(notification.object))
                                playerItemDidReachEnd();
                        });
     centre.addObserver(this, QString::fromLatin1(platform::media::playerItemFailedToPlayToEndNotification), item,
@@ -309,6 +313,7 @@ void ZULPlayer::logStartTime()
 void ZULPlayer::completeSetUp()
 {
     completionPending_ = false;
+    cancelSetUpDeadline();
     if (setUpCompleted_ || failureReported_)
         return;
     setUpCompleted_ = true;
@@ -319,6 +324,7 @@ void ZULPlayer::completeSetUp()
 void ZULPlayer::failSetUp(const Error& error)
 {
     completionPending_ = false;
+    cancelSetUpDeadline();
     if (failureReported_)
         return;
     failureReported_ = true;
@@ -333,6 +339,47 @@ void ZULPlayer::streamFailed(const Error& error)
     if (isLive_ && attemptRecoveryForLiveStartup())
         return;
     failSetUp(error);
+}
+
+bool ZULPlayer::isCurrentSetUp(const void* reporter) const
+{
+    if (!reporter || itemSetUp_ != currentLoad_)
+        return false;
+    return reporter == static_cast<const Player*>(player_.get())
+        || reporter == static_cast<const PlayerItem*>(playerItem_.get());
+}
+
+void ZULPlayer::armSetUpDeadline()
+{
+    if (setUpDeadline_ && setUpDeadline_->isValid())
+        return;
+    setUpDeadline_ = platform::Timer::scheduled(setUpDeadlineSeconds, false, [this](platform::Timer&) { setUpTimedOut(); });
+}
+
+void ZULPlayer::cancelSetUpDeadline()
+{
+    if (const auto deadline = std::exchange(setUpDeadline_, nullptr))
+        deadline->invalidate();
+}
+
+// The item never became ready (a stream that hangs while loading, a live stream that keeps
+// failing as it starts): the load stops, whatever it still reports is stale, and the screen
+// hears of the failure and can offer a retry.
+void ZULPlayer::setUpTimedOut()
+{
+    setUpDeadline_.reset();
+    const QUrl url = playerItem_ && playerItem_->asset() ? playerItem_->asset()->url() : QUrl(mediaUrl_);
+    ++currentLoad_;
+    if (const auto loading = std::exchange(loadingAsset_, nullptr))
+        loading->cancelLoading();
+    if (player_)
+        player_->cancelPendingPrerolls();
+    for (int slot = LoadedTimeRangesSlot; slot < slotCount; ++slot)
+        endObserving(slot);
+    dropPlayer();
+    playerItem_.reset();
+    failSetUp(platform::media::mediaError(platform::media::TimedOut, url,
+                                          QStringLiteral("The stream did not become ready in time")));
 }
 
 // --- Dropping the player -------------------------------------------------------------------------
@@ -352,11 +399,8 @@ void ZULPlayer::dropPlayer()
 
 void ZULPlayer::resetPlayer()
 {
-    commands_.append(QStringLiteral("resetPlayer"));
-    playingOverride_.reset();
-    externalPlaybackOverride_.reset();
-
     ++currentLoad_;
+    cancelSetUpDeadline();
     if (const auto loading = std::exchange(loadingAsset_, nullptr))
         loading->cancelLoading();
     completionPending_ = false;
@@ -399,6 +443,5 @@ void ZULPlayer::resetForTests()
     setUpCompleted_ = false;
     failureReported_ = false;
     beginReceivingRemoteControlEvents();
-    commands_.clear();
     connectStreamingMeter();
 }

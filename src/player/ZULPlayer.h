@@ -41,7 +41,10 @@ class VideoLayer;
 //
 // A set-up (each stream or part loaded) ends in exactly one of its two blocks: the completion
 // once the new item is ready to play, or the failure when the stream cannot be loaded (the
-// load failed or was cancelled, the asset is not playable) or the item fails before that. A
+// load failed or was cancelled, the asset is not playable), the item fails before that, or it
+// is still not ready 30 s after its player was made. Every report of the media layer counts
+// only for the set-up its player and item were made for: what an earlier stream's item still
+// says (its status, its end, its failure) changes nothing of the set-up in progress. A
 // stream that fails later while playing (its item fails, or it stops before its end) reports
 // that failure too, as the only way back to a retry; a failure never counts as the end of the
 // programme. Only the current item's end notice ends the programme.
@@ -74,6 +77,8 @@ public:
     static constexpr double endDetectionSlackSeconds = 10;
     // Reloads of a live stream failing at start-up before its failure is reported.
     static constexpr int maxLiveStartupRecoveries = 3;
+    // A set-up whose item is not ready this long after its player was made has failed.
+    static constexpr double setUpDeadlineSeconds = 30;
 
     // Posted (object none) when a programme has played to its end; user info "currentProgram"
     // (a std::shared_ptr<Program>).
@@ -248,14 +253,7 @@ public:
     bool hasTimeObserver() const { return timeObserver_.has_value(); }
     bool isLiveMetadataTimerRunning() const { return liveMetadataUpdateTimer_ && liveMetadataUpdateTimer_->isValid(); }
 
-    // The commands the app's remote-control and notification handling gave, oldest first
-    // ("play", "pause", "seekForwards", "seekBackwards", "resetPlayer").
-    const QStringList& commands() const { return commands_; }
-    // Stand-ins for a real player, for tests of the app delegate: they answer isPlaying and
-    // isExternalPlaybackActive until resetPlayer or resetForTests.
-    void setExternalPlaybackActiveForTests(bool active) { externalPlaybackOverride_ = active; }
-    void setPlayingForTests(bool playing) { playingOverride_ = playing; }
-    // Back to a new engine: no player, programme, delegate, blocks or history.
+    // Back to a new engine: no player, programme, delegate or blocks.
     void resetForTests();
 
     ZULPlayer(const ZULPlayer&) = delete;
@@ -295,6 +293,12 @@ private:
     void completeSetUp();
     void failSetUp(const platform::media::Error& error);
     void streamFailed(const platform::media::Error& error);
+    // Whether a report from `reporter` (the player or item, as a change or notice names it)
+    // belongs to the set-up in progress; reports of anything else are stale.
+    bool isCurrentSetUp(const void* reporter) const;
+    void armSetUpDeadline();
+    void cancelSetUpDeadline();
+    void setUpTimedOut();
 
     void statusChanged(int status);
     void prerollFinished(const std::weak_ptr<platform::media::Player>& prerolled);
@@ -304,7 +308,6 @@ private:
     // The device's system version is below 9.0, compared number by number.
     static bool runsOnSystemBefore9();
     bool hasListener() const;
-    // isPlaying as the player itself says, whatever a test set.
     bool isPlayerPlaying() const;
     void routeChanged(bool external);
     void timeObserverTick(double seconds);
@@ -355,8 +358,9 @@ private:
     bool completionPending_ = false;
     bool setUpCompleted_ = false;
     bool failureReported_ = false;
-
-    QStringList commands_;
-    std::optional<bool> externalPlaybackOverride_;
-    std::optional<bool> playingOverride_;
+    // The load the player and item were made for (or taken over by, on the external screen).
+    std::uint64_t itemSetUp_ = 0;
+    // Runs from the first player of a set-up until the set-up completes or fails; a live
+    // start-up recovery reloads under the same deadline.
+    std::shared_ptr<platform::Timer> setUpDeadline_;
 };

@@ -68,6 +68,10 @@ void ZULPlayer::observeValueForKeyPath(const KeyValueChange& change)
         if (change.context == contextForListener(candidate))
             slot = candidate;
     }
+    // A player or item of an earlier load may still report (the new one is loading, or the part
+    // before ended): that is none of the current set-up's business.
+    if (slot >= 0 && !isCurrentSetUp(change.object))
+        return;
     switch (slot) {
     case RateSlot:
         if (const auto listener = delegate())
@@ -136,7 +140,7 @@ void ZULPlayer::statusChanged(int status)
 void ZULPlayer::prerollFinished(const std::weak_ptr<platform::media::Player>& prerolled)
 {
     const auto prerolledPlayer = prerolled.lock();
-    if (!prerolledPlayer || prerolledPlayer != player_)
+    if (!prerolledPlayer || !isCurrentSetUp(prerolledPlayer.get()))
         return;
     endObserving(StatusSlot);
     startObserving(BufferEmptySlot);

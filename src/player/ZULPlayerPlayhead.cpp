@@ -31,7 +31,12 @@ bool ZULPlayer::seekToTime(double seconds, Completion completion)
     if (!item || item->status() != PlayerItem::Status::ReadyToPlay)
         return false;
     const Time tolerance = Time::seconds(seekToleranceSeconds);
-    player_->seekToTime(Time::seconds(seconds), tolerance, tolerance, [this, completion](bool finished) {
+    const std::weak_ptr<platform::media::Player> seeking = player_;
+    player_->seekToTime(Time::seconds(seconds), tolerance, tolerance, [this, seeking, completion](bool finished) {
+        // A seek of an earlier load's player ends nothing of the set-up in progress.
+        const auto seeked = seeking.lock();
+        if (!seeked || !isCurrentSetUp(seeked.get()))
+            return;
         if (finished && completion)
             completion();
         if (isLive_)
@@ -136,8 +141,12 @@ void ZULPlayer::startTimer()
     }
     if (!player_)
         return;
-    const auto id = player_->addPeriodicTimeObserver(timeObserverIntervalSeconds,
-                                                     [this](Time time) { timeObserverTick(time.toSeconds()); });
+    const std::weak_ptr<platform::media::Player> observed = player_;
+    const auto id = player_->addPeriodicTimeObserver(timeObserverIntervalSeconds, [this, observed](Time time) {
+        const auto ticking = observed.lock();
+        if (ticking && isCurrentSetUp(ticking.get()))
+            timeObserverTick(time.toSeconds());
+    });
     timeObserver_ = TimeObserver {player_, id, nullptr};
 }
 

@@ -15,10 +15,16 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 double ZULPlayer::currentTime() const
 {
-    // Until the live stream has loaded, the play head counts as at the live edge.
+    // Until the live stream has loaded, and until the backend knows where its play head is,
+    // the play head counts as at the live edge.
     if (isLive_ && !playerStreamHasLoaded_)
         return liveWindowSeconds;
-    return player_ ? player_->currentTime().toSeconds() : notANumber;
+    if (!player_)
+        return notANumber;
+    const platform::media::Time time = player_->currentTime();
+    if (isLive_ && !time.isNumeric())
+        return liveWindowSeconds;
+    return time.toSeconds();
 }
 
 double ZULPlayer::currentDuration() const

@@ -8,22 +8,18 @@ using platform::media::AudioSession;
 
 bool ZULPlayer::isExternalPlaybackActive() const
 {
-    if (externalPlaybackOverride_)
-        return *externalPlaybackOverride_;
     // Once the programme has ended it no longer counts, though the external screen still shows it.
     return player_ && player_->isExternalPlaybackActive() && !playerItemDidReachEnd_;
 }
 
 void ZULPlayer::seekForwards()
 {
-    commands_.append(QStringLiteral("seekForwards"));
     if (const auto listener = delegate())
         listener->seekNext();
 }
 
 void ZULPlayer::seekBackwards()
 {
-    commands_.append(QStringLiteral("seekBackwards"));
     if (const auto listener = delegate())
         listener->seekPrevious();
 }

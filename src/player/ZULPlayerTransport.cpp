@@ -17,10 +17,6 @@ using platform::media::PlayerItem;
 
 void ZULPlayer::play()
 {
-    commands_.append(QStringLiteral("play"));
-    if (playingOverride_)
-        playingOverride_ = true;
-
     shouldPauseAfterScrub_ = false;
     if (seekToZeroBeforePlay_) {
         seekToZeroBeforePlay_ = false;
@@ -50,10 +46,6 @@ void ZULPlayer::play()
 
 void ZULPlayer::pause()
 {
-    commands_.append(QStringLiteral("pause"));
-    if (playingOverride_)
-        playingOverride_ = false;
-
     invalidateLiveMetadataTimer();
     shouldPauseAfterScrub_ = true;
     if (player_)
@@ -62,8 +54,6 @@ void ZULPlayer::pause()
 
 bool ZULPlayer::isPlaying() const
 {
-    if (playingOverride_)
-        return *playingOverride_;
     return isPlayerPlaying();
 }
 
@@ -179,6 +169,7 @@ void ZULPlayer::thisViewWillDisappear(const PlayerDelegate* leaving)
         return;
     onCompleteFunc_ = nullptr;
     onFailure_ = nullptr;
+    cancelSetUpDeadline();
     const std::weak_ptr<platform::media::Player> leavingPlayer = player_;
     platform::MainLoop::post([this, leavingPlayer] {
         const auto stopped = leavingPlayer.lock();

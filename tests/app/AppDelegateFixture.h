@@ -13,8 +13,10 @@
 #include "helpers/ZULGoogleAnalyticsLogger.h"
 #include "network/NetworkActivityIndicatorHandler.h"
 #include "platform/core/Files.h"
+#include "model/Program.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/media/ScriptedMedia.h"
 #include "platform/reporting/AnalyticsReporter.h"
 #include "platform/reporting/CrashReporter.h"
 #include "platform/reporting/MeasurementProtocol.h"
@@ -111,7 +113,39 @@ protected:
         return events;
     }
 
+    // The engine plays a programme on the scripted backend (installed for the rest of the
+    // test), with `listener` as its delegate; the backend's record starts empty.
+    platform::media::ScriptedPlayback* startPlaying(std::shared_ptr<PlayerDelegate> listener, bool playing = true)
+    {
+        if (!scriptedMedia)
+            scriptedMedia.emplace();
+        auto& player = ZULPlayer::sharedPlayer();
+        ZULPlayer::setDelegate(std::move(listener));
+        auto program = std::make_shared<Program>();
+        program->setProgramId(QStringLiteral("MSUS12345618"));
+        program->setDuration(600000);
+        program->setMediaUrl(QStringLiteral("http://127.0.0.1:1/hls/MSUS12345618/0/master.m3u8"));
+        player.setGlobalStartTime(0);
+        player.setUpWithProgram(program, [] { }, [](const platform::media::Error&) { });
+        for (int turn = 0; turn < 4; ++turn)
+            loop.drainPosted();
+        auto* playback = platform::media::ScriptedMedia::instance().latest();
+        EXPECT_TRUE(playback) << "no player was made";
+        if (!playback)
+            return nullptr;
+        playback->becomeReady();
+        playback->completePrerolls();
+        if (playing)
+            player.play();
+        else
+            player.pause();
+        EXPECT_EQ(player.isPlaying(), playing);
+        playback->clearCommands();
+        return playback;
+    }
+
     TestLoop loop;
+    std::optional<platform::media::ScriptedMedia::Installation> scriptedMedia;
     platform::ui::Application& app = platform::ui::Application::shared();
     std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
 };

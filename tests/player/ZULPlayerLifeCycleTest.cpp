@@ -79,9 +79,9 @@ TEST_F(EngineLifeCycle, TerminatingTheApplicationReleasesTheEngineAfterTheAppDel
     EXPECT_NE(engine.playerLayer(), layer);
 
     // No notice reaches the engine any more: a stall no longer pauses it.
-    const qsizetype commandsBefore = engine.commands().size();
+    ASSERT_GT(engine.player()->rate(), 0);
     playback().stall();
-    EXPECT_EQ(engine.commands().size(), commandsBefore);
+    EXPECT_GT(engine.player()->rate(), 0);
 }
 
 TEST_F(EngineLifeCycle, BackgroundPausesLocalPlaybackAndTheReturnStaysPausedInPlace)

@@ -33,8 +33,15 @@ TEST_F(EnginePlayback, BeforeTheLiveStreamHasLoadedItReportsTheWholeWindow)
     EXPECT_EQ(engine.currentTime(), 10800);
     EXPECT_EQ(engine.currentDuration(), 9000);
 
+    // Loaded before the backend has found the live edge: the play head is not at the window's
+    // start, it is unknown, and the engine keeps saying the edge.
+    playback().forgetCurrentTime();
     playback().setLoadedTimeRanges({{8990, 60}});
     EXPECT_TRUE(engine.playerStreamHasLoaded());
+    EXPECT_EQ(engine.currentTime(), 10800);
+    EXPECT_EQ(TNSStreamingLogger::sharedTNSStreamingLogger().getPosition(), 10800);
+
+    playback().setCurrentTime(8990);
     EXPECT_NEAR(engine.currentTime(), 8990, 0.01);
 }
 

@@ -132,6 +132,104 @@ TEST_F(EngineSetUp, ALaterSetUpReplacesTheBlocksAndOutrunsTheEarlierLoad)
     EXPECT_EQ(firstCompletions + firstFailures, 0);
 }
 
+// A quick switch: whatever the first programme's item still reports while the second loads
+// belongs to the first set-up and must neither fail nor end the second.
+TEST_F(EngineSetUp, AnEarlierItemsReportsWhileTheNextLoadsChangeNothingOfTheNewSetUp)
+{
+    struct Case {
+        const char* name;
+        bool firstWasReady;
+        std::function<void(ScriptedPlayback&)> report;
+    };
+    const std::vector<Case> cases = {
+        {"fails before it was ready", false,
+         [](ScriptedPlayback& old) { old.setStatus(PlayerItem::Status::Failed, mediaError(PlaybackFailed, {}, "x")); }},
+        {"becomes ready late", false, [](ScriptedPlayback& old) {
+             old.becomeReady();
+             old.completePrerolls();
+         }},
+        {"fails while playing", true,
+         [](ScriptedPlayback& old) { old.setStatus(PlayerItem::Status::Failed, mediaError(PlaybackFailed, {}, "x")); }},
+        {"fails to play to its end", true, [](ScriptedPlayback& old) { old.failToPlayToEnd(); }},
+        {"plays to its end", true, [](ScriptedPlayback& old) { old.playToEnd(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.resetForTests();
+        ScriptedMedia::instance().install();
+        screen->calls.clear();
+        int firstCompletions = 0;
+        int firstFailures = 0;
+        ZULPlayer::setDelegate(screen);
+        engine.setGlobalStartTime(0);
+        engine.setUpWithProgram(programme("MSUS11111111"), [&] { ++firstCompletions; },
+                                [&](const Error&) { ++firstFailures; });
+        settle();
+        if (c.firstWasReady)
+            playLoaded();
+        ScriptedPlayback& first = playback();
+        ASSERT_EQ(firstCompletions, c.firstWasReady ? 1 : 0);
+
+        ScriptedMedia::instance().setHoldAssetLoads(true);
+        completions = failures = 0;
+        setUp(programme("MSUS22222222"));
+        screen->calls.clear();
+        c.report(first);
+        loop.advance(1);
+        ScriptedMedia::instance().completeAssetLoads();
+        settle();
+        ASSERT_EQ(ScriptedMedia::instance().playbacks().size(), 1u);
+        becomeReady();
+
+        EXPECT_EQ(failures, 0);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(firstFailures, 0);
+        EXPECT_EQ(screen->count("readyToPlay"), 1);
+        EXPECT_FALSE(screen->calls.contains("playerReachedEnd"));
+        EXPECT_FALSE(engine.hasReachedEnd());
+        EXPECT_TRUE(engine.isPlaying());
+    }
+}
+
+TEST_F(EngineSetUp, AnItemThatNeverBecomesReadyFailsThirtySecondsAfterItsPlayerWasMade)
+{
+    setUp(programme());
+    ASSERT_TRUE(engine.player());
+    loop.advance(29.9);
+    EXPECT_EQ(failures + completions, 0);
+    loop.advance(0.2);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(lastError.code, TimedOut);
+    EXPECT_FALSE(engine.player());
+    // A retry starts a set-up of its own, with a deadline of its own.
+    setUp(programme());
+    loop.advance(20);
+    becomeReady();
+    loop.advance(60);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(failures, 1);
+}
+
+// A reload of a live stream that failed as it started runs under the deadline of the first
+// player: a reloaded stream that then hangs still ends in the failure block.
+TEST_F(EngineSetUp, ALiveStreamReloadedAtStartUpKeepsTheDeadlineOfItsFirstPlayer)
+{
+    setUp(programme("LIVE"), 0, true);
+    loop.advance(10);
+    playback().setStatus(PlayerItem::Status::Failed, mediaError(PlaybackFailed, {}, "x"));
+    settle();
+    ASSERT_EQ(ScriptedMedia::instance().requestedAssets().size(), 2);
+    EXPECT_EQ(failures, 0);
+
+    loop.advance(19.9);
+    EXPECT_EQ(failures + completions, 0);
+    loop.advance(0.2);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(lastError.code, TimedOut);
+}
+
 TEST_F(EngineSetUp, TheStartEventSaysWhereAnOnDemandProgrammeStarts)
 {
     struct Case {
@@ -236,7 +334,6 @@ TEST_F(EngineSetUp, StoppingTheEngineDropsThePlayerAndThePendingSetUp)
     EXPECT_TRUE(ScriptedMedia::instance().playbacks().empty());
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(engine.commands().last(), "resetPlayer");
 }
 
 } // namespace

@@ -19,6 +19,7 @@ enum MediaErrorCode : int {
     NotAStream = -11002,         // the answer is not a playlist or media the backends can play
     PlaybackFailed = -11003,     // the backend could not open or decode the stream
     StreamInterrupted = -11004,  // playback stopped before the end (network lost, damaged segment)
+    TimedOut = -11005,           // the stream did not become ready in time
 };
 
 // An error of the media domain about `url`.

@@ -26,8 +26,10 @@ QtPlaybackBackend::QtPlaybackBackend(Player& player)
                      [this](QMediaPlayer::MediaStatus status) { mediaStatusChanged(status); });
     QObject::connect(media_, &QMediaPlayer::errorOccurred, context,
                      [this](QMediaPlayer::Error error, const QString& text) { errorOccurred(error, text); });
-    QObject::connect(media_, &QMediaPlayer::positionChanged, context, [this](qint64) {
+    QObject::connect(media_, &QMediaPlayer::positionChanged, context, [this](qint64 position) {
         const auto hold = holdPlayer();
+        if (position > 0)
+            positionKnown_ = true;
         updateRanges();
     });
     QObject::connect(media_, &QMediaPlayer::durationChanged, context, [this](qint64) {
@@ -66,6 +68,7 @@ void QtPlaybackBackend::setItem(PlayerItem* item)
     failed_ = false;
     atEnd_ = false;
     buffered_ = false;
+    positionKnown_ = false;
     rangeStart_ = rangeEnd_ = 0;
     seekId_ = 0;
     seekSettle_.cancel();
@@ -111,6 +114,10 @@ void QtPlaybackBackend::applyRate()
 Time QtPlaybackBackend::currentTime() const
 {
     if (!item_)
+        return Time::invalid();
+    // A live pipeline reads 0 until it has found the live edge; it has no position before that.
+    const bool live = item_->asset() && item_->asset()->duration().isIndefinite();
+    if (live && !positionKnown_)
         return Time::invalid();
     return Time::seconds(media_->position() / 1000.0);
 }

@@ -74,6 +74,8 @@ private:
     bool failed_ = false;
     bool atEnd_ = false;
     bool buffered_ = false;
+    // The media player has reported a play head past 0 since the item was set.
+    bool positionKnown_ = false;
     double readySeconds_ = 0;  // on the main loop's clock
     double rangeStart_ = 0;
     double rangeEnd_ = 0;

@@ -133,7 +133,7 @@ bool ScriptedPlayback::isTimeMoving() const
 
 Time ScriptedPlayback::currentTime() const
 {
-    if (!item())
+    if (!item() || !timeKnown_)
         return Time::invalid();
     double seconds = time_;
     if (isTimeMoving())
@@ -146,7 +146,7 @@ Time ScriptedPlayback::currentTime() const
 
 void ScriptedPlayback::settleTime()
 {
-    if (item())
+    if (item() && timeKnown_)
         time_ = currentTime().toSeconds();
     anchorSeconds_ = MainLoop::nowSeconds();
 }
@@ -201,7 +201,13 @@ void ScriptedPlayback::setPlayerStatus(Player::Status status)
 void ScriptedPlayback::setCurrentTime(double seconds)
 {
     time_ = seconds;
+    timeKnown_ = true;
     anchorSeconds_ = MainLoop::nowSeconds();
+}
+
+void ScriptedPlayback::forgetCurrentTime()
+{
+    timeKnown_ = false;
 }
 
 void ScriptedPlayback::completePrerolls(bool finished)
@@ -259,6 +265,7 @@ void ScriptedPlayback::setItem(PlayerItem* item)
     seekId_ = 0;
     prerolls_.clear();
     time_ = 0;
+    timeKnown_ = true;
     anchorSeconds_ = MainLoop::nowSeconds();
     output_->clear();
 }

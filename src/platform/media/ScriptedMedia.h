@@ -120,6 +120,9 @@ public:
     void setLegibleOptions(const QList<MediaOption>& options);
     void setPlayerStatus(Player::Status status);
     void setCurrentTime(double seconds);
+    // The backend does not know where the play head is (a live stream still finding its edge):
+    // the time is invalid until setCurrentTime() or a finished seek.
+    void forgetCurrentTime();
 
     int pendingPrerolls() const { return int(prerolls_.size()); }
     void completePrerolls(bool finished = true);
@@ -161,6 +164,7 @@ private:
     double rate_ = 0;
     double time_ = 0;
     double anchorSeconds_ = 0;
+    bool timeKnown_ = true;
     std::uint64_t seekId_ = 0;
     std::optional<SeekRequest> lastSeek_;
     std::vector<std::uint64_t> prerolls_;

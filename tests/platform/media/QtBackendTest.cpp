@@ -166,6 +166,15 @@ TEST_F(QtBackendTest, TheLiveChannelStartsAtTheLiveEdgeOfItsWindow)
 
     auto item = std::make_shared<PlayerItem>(asset);
     auto player = std::make_shared<Player>(item);
+    // Whenever something counts as loaded, the play head is either unknown or at the edge,
+    // never at the window's start.
+    QList<double> positionsWhenLoaded;
+    const int observer = 0;
+    item->addObserver(&observer, QStringLiteral("loadedTimeRanges"), nullptr, [&](const KeyValueChange&) {
+        const Time time = player->currentTime();
+        if (time.isNumeric())
+            positionsWhenLoaded << time.toSeconds();
+    });
     player->setMuted(true);
     player->play();
     ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
@@ -184,6 +193,9 @@ TEST_F(QtBackendTest, TheLiveChannelStartsAtTheLiveEdgeOfItsWindow)
     };
     ASSERT_TRUE(waitFor(loadedAtPlayHead, 5));
     EXPECT_GT(item->loadedTimeRanges().first().start, 10700);
+    for (double position : positionsWhenLoaded)
+        EXPECT_GT(position, 10700);
+    item->removeAllObservations(&observer);
 }
 
 } // namespace

@@ -112,12 +112,16 @@ void DataHandler::loadData()
         createFallbackRecords();
         return;
     }
-    // The unnamed default profile is listed only while it is the only profile.
+    // Unnamed profiles are listed only when there is nothing else: then the first of them
+    // stands for the default profile. One is made only for a store that has none at all, so a
+    // load never adds a row to a store that has one.
     for (const UserProfilePtr& profile : fetched) {
-        if (profile->name() || fetched.size() < 2)
+        if (profile->name())
             userProfilesArray_.append(profile);
     }
-    if (userProfilesArray_.isEmpty() && !creatingDefaults_) {
+    if (userProfilesArray_.isEmpty() && !fetched.isEmpty())
+        userProfilesArray_.append(fetched.first());
+    if (fetched.isEmpty() && !creatingDefaults_) {
         creatingDefaults_ = true;
         saveNewUserProfileWithImage(QImage(), std::nullopt, -1, -1, std::nullopt, std::nullopt);
         creatingDefaults_ = false;

@@ -61,8 +61,17 @@ void DataHandler::deleteRecord(const std::shared_ptr<platform::data::ManagedObje
 
 // --- Watched -----------------------------------------------------------------------------------
 
+// A programme whose id is missing or not text could never be found again in a list: each call
+// would add another record. Such a programme is never written to the lists.
+static bool canBeListed(const Program& program)
+{
+    return program.programId().has_value();
+}
+
 void DataHandler::addEpisodeToWatched(const Program& program, double watchedTime)
 {
+    if (!canBeListed(program))
+        return;
     const std::optional<QString> episodeId = program.programId();
     // A watched episode is no longer new.
     if (currentUserProfile_)
@@ -126,6 +135,8 @@ void DataHandler::removeEpisodeFromWatched(const QString& episodeId)
 
 void DataHandler::addEpisodeToSearchHistory(const Program& program)
 {
+    if (!canBeListed(program))
+        return;
     removeEpisodeFromSearchHistory(program);
     if (currentUserProfile_) {
         if (auto record = insertRecord<SearchHistory>(store_.get())) {
@@ -187,6 +198,8 @@ QList<std::shared_ptr<SearchHistory>> DataHandler::getAllEpisodesInSearchHistory
 
 void DataHandler::addEpisodeToNewEpisodes(const Program& program)
 {
+    if (!canBeListed(program))
+        return;
     if (const std::optional<QString> episodeId = program.programId(); episodeId && isEpisodeInNewEpisodes(*episodeId))
         return;
     if (currentUserProfile_) {

@@ -138,17 +138,42 @@ TEST_F(EpisodeListsTest, SearchingTwiceLeavesOneRecordOnTop)
 
     EXPECT_EQ(idsOf(store().getAllEpisodesInSearchHistory()), QStringList({ QStringLiteral("A"), QStringLiteral("B") }));
 
-    // A programme without ids gets empty ones.
+    // A programme without a series id gets an empty one.
     loop.advance(60);
     Program bare;
-    bare.setTitle(QStringLiteral("No ids"));
+    bare.setProgramId(QStringLiteral("C"));
+    bare.setTitle(QStringLiteral("No series"));
     store().addEpisodeToSearchHistory(bare);
     const auto top = store().getAllEpisodesInSearchHistory().first();
-    EXPECT_EQ(top->episodeId(), QString());
+    EXPECT_EQ(top->episodeId(), QStringLiteral("C"));
     EXPECT_EQ(top->seriesId(), QString());
     EXPECT_FALSE(top->availableFrom()) << "no usage rights, no window";
     EXPECT_FALSE(top->episodeDuration());
     EXPECT_EQ(top->isGeoBlocked(), false);
+}
+
+// A programme the lists cannot find again (its id is missing or not text) would get a new
+// record at every call: it is never written to them.
+TEST_F(EpisodeListsTest, AProgrammeWithoutATextIdIsNeverRecorded)
+{
+    QJsonObject numbered = episode(QStringLiteral("x")).toDictionary();
+    numbered.insert(QStringLiteral("programId"), 20001015);
+    QJsonObject missing = numbered;
+    missing.remove(QStringLiteral("programId"));
+    for (const QJsonObject& json : { numbered, missing }) {
+        const Program program(json);
+        ASSERT_FALSE(program.programId());
+        for (int call = 0; call < 3; ++call) {
+            store().addEpisodeToWatched(program, 100);
+            store().addEpisodeToNewEpisodes(program);
+            store().addEpisodeToSearchHistory(program);
+        }
+    }
+    EXPECT_TRUE(store().getAllWatchedEpisodes().isEmpty());
+    EXPECT_TRUE(store().getAllEpisodesInSearchHistory().isEmpty());
+    EXPECT_EQ(rowsInFile(storePath(), QStringLiteral("WatchedEpisode")), 0);
+    EXPECT_EQ(rowsInFile(storePath(), QStringLiteral("NewEpisode")), 0);
+    EXPECT_EQ(rowsInFile(storePath(), QStringLiteral("SearchHistory")), 0);
 }
 
 TEST_F(EpisodeListsTest, ASeriesReplacesOneEarlierRecordOfTheSameSeries)

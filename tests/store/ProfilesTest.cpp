@@ -145,6 +145,28 @@ TEST_F(CreateProfileTest, AnUnnamedProfileAmongNamedOnesIsNotListed)
     EXPECT_EQ(profiles[1]->name(), QString());
 }
 
+// A damaged store, or names cleared in the app, can leave only unnamed profiles: the first
+// stands for the default profile, and no load or write adds another row.
+TEST_F(CreateProfileTest, AStoreOfUnnamedProfilesListsTheFirstAndNeverGrows)
+{
+    store().saveNewDemoUserProfileWithImage(QImage(), std::nullopt, 3, 4, std::nullopt, std::nullopt);
+    store().saveNewDemoUserProfileWithImage(QImage(), std::nullopt, -1, -1, std::nullopt, std::nullopt);
+    ASSERT_EQ(rowsInFile(storePath(), QStringLiteral("UserProfile")), 3);
+
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        DataHandler& reopened = reopen();
+        const auto profiles = reopened.getUserProfiles();
+        ASSERT_EQ(profiles.size(), 1);
+        EXPECT_FALSE(profiles[0]->name());
+        EXPECT_EQ(profiles[0]->dayBirthday(), -1) << "the first stored profile, the original default";
+        EXPECT_TRUE(reopened.isCurrentUserDefaultUser());
+        reopened.setCurrentUserProfile(profiles[0]);
+        reopened.updateColor(QStringLiteral("green"));
+        EXPECT_EQ(rowsInFile(storePath(), QStringLiteral("UserProfile")), 3);
+    }
+}
+
 using ProfileWritesTest = StoreTest;
 
 TEST_F(ProfileWritesTest, EveryFieldSurvivesReopening)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 
 namespace ImageCacheFileName {
@@ -40,12 +41,22 @@ QString safeIdPart(const QString& imageId)
     // Cut first, then replace one for one: see the header for why this order.
     const QString cut = imageId.left(idPrefixLength);
     QString part = cut;
+    bool replaced = false;
     for (qsizetype i = 0; i < cut.size(); ++i) {
         const bool inDotRun = isDot(cut, i) && (isDot(cut, i - 1) || isDot(cut, i + 1));
-        if (changesPath(cut.at(i)) || inDotRun || isLoneSurrogate(cut, i))
+        if (changesPath(cut.at(i)) || inDotRun || isLoneSurrogate(cut, i)) {
             part[i] = QLatin1Char('_');
+            replaced = true;
+        }
     }
-    return part;
+    if (!replaced)
+        return part;
+    // Replacing made the name ambiguous ("a/b", "a%b" and "a_b" would share it): the digest
+    // of the whole id, as UTF-16 so that broken surrogates count too, tells them apart. It
+    // follows "..", which a name without replacements never holds.
+    const QByteArray utf16(reinterpret_cast<const char*>(imageId.utf16()), imageId.size() * qsizetype(sizeof(char16_t)));
+    const QByteArray digest = QCryptographicHash::hash(utf16, QCryptographicHash::Sha256).toHex().left(digestLength);
+    return part + QStringLiteral("..") + QString::fromLatin1(digest);
 }
 
 QString fileNameFor(const QString& imageId, qint64 width)

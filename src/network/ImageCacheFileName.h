@@ -13,11 +13,16 @@ namespace ImageCacheFileName {
 
 // Only this many characters of an image id go into its file name.
 inline constexpr int idPrefixLength = 22;
+// Hex digits of the digest that marks a name whose id needed replacements.
+inline constexpr int digestLength = 12;
 
 // The id's first 22 characters (the whole id when shorter) with every character that could
 // change a path replaced by '_': '/', '\\', '%', control characters, a lone half of a surrogate
 // pair, and every dot of a run of two or more dots (so "a..b" gives "a__b"; a single dot stays).
-// The id is taken as it stands: escapes in it are never decoded.
+// The id is taken as it stands: escapes in it are never decoded. When anything was replaced,
+// ".." and the first 12 hex digits of the SHA-256 digest of the whole id follow, so that ids
+// differing only in replaced characters keep apart; ids that needed no replacement keep the
+// plain name.
 //
 // The cut comes first and the replacement after it, one character for one '_'. So the name
 // depends only on the id's first 22 characters, a replacement is never cut in half (each is a

@@ -1,8 +1,15 @@
 #include "network/ImageCacheIndex.h"
 
+#include "platform/core/PropertyList.h"
+
 #include <algorithm>
 
 namespace ImageCacheIndex {
+
+bool canIndex(const QString& imageId)
+{
+    return platform::PropertyList::canHoldText(imageId);
+}
 
 bool imageWidthIsCloseEnough(int width, int specifiedWidth)
 {

@@ -32,6 +32,10 @@ inline constexpr int numberOfEntriesToKeepAfterCacheCleaning = 100;
 // 220 (in double precision 200 x 1.1 comes out just above 220 and would admit 220).
 bool imageWidthIsCloseEnough(int width, int specifiedWidth);
 
+// Whether `imageId` can enter the index: both index files are property lists, and one id they
+// cannot carry would stop them from being written again. Such a picture is shown, not cached.
+bool canIndex(const QString& imageId);
+
 // Moves {id, width} to the front of `usage`, removing it wherever else it stands.
 void usedImage(ImageUsageList& usage, const QString& imageId, int width);
 // Removes {id, width} from `usage`.

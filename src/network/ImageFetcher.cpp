@@ -67,6 +67,8 @@ std::optional<ImageFetcher::State::Fitting> ImageFetcher::State::findFitting(con
 
 void ImageFetcher::State::usedImage(const QString& imageId, int width)
 {
+    if (!ImageCacheIndex::canIndex(imageId))
+        return;
     std::lock_guard lock(mutex);
     ImageCacheIndex::usedImage(usage, imageId, width);
 }
@@ -85,6 +87,8 @@ void ImageFetcher::State::dropEntry(const QString& imageId, int width, const QSt
 
 bool ImageFetcher::State::storeDownloaded(const QString& imageId, int width, const QByteArray& data)
 {
+    if (!ImageCacheIndex::canIndex(imageId))
+        return false;
     const QString fileName = ImageCacheFileName::fileNameFor(imageId, width);
     std::lock_guard lock(mutex);
     const std::optional<QString> path = ImageCacheFileName::pathInsideFolder(folder, fileName);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/PropertyList.h"
 
 #include <algorithm>
 #include <mutex>
@@ -174,9 +175,14 @@ std::optional<QJsonValue> JsonCache::cachedValue(const QString& key) const
     return found.value();
 }
 
+bool JsonCache::canCacheKey(const QString& key)
+{
+    return platform::PropertyList::canHoldText(key);
+}
+
 void JsonCache::storeValue(const QString& key, const QJsonValue& value, RecencyMove move)
 {
-    if (value.isUndefined())
+    if (value.isUndefined() || !canCacheKey(key))
         return;
     std::lock_guard lock(state_->mutex);
     state_->dictionary.insert(key, value);
@@ -199,12 +205,16 @@ void JsonCache::storeValue(const QString& key, const QJsonValue& value, RecencyM
 
 void JsonCache::usedProgram(const QString& key)
 {
+    if (!canCacheKey(key))
+        return;
     std::lock_guard lock(state_->mutex);
     state_->moveToFront(key);
 }
 
 void JsonCache::markForDeletion(const QString& key)
 {
+    if (!canCacheKey(key))
+        return;
     std::lock_guard lock(state_->mutex);
     state_->moveToEnd(key);
 }

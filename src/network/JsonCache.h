@@ -60,13 +60,17 @@ public:
     // --- Entries -------------------------------------------------------------------------------
     // The value stored under `key`, or nullopt when there is none. A stored JSON null is a value.
     std::optional<QJsonValue> cachedValue(const QString& key) const;
+    // Whether `key` can be cached: the recency list is a property list, and one key it cannot
+    // carry would stop both files from being written again. Other keys are never stored.
+    static bool canCacheKey(const QString& key);
     // Stores `value` under `key`, replacing the old value whole, and moves the key as asked, in
-    // one step under the lock. An undefined value is nothing and is not stored.
+    // one step under the lock. An undefined value is nothing and is not stored, and neither is
+    // a key that cannot be cached.
     void storeValue(const QString& key, const QJsonValue& value,
                     RecencyMove move = RecencyMove::none);
 
     // --- Recency -------------------------------------------------------------------------------
-    // Each key stands at most once in the list.
+    // Each key stands at most once in the list; a key that cannot be cached never enters it.
     void usedProgram(const QString& key);      // to the front
     void markForDeletion(const QString& key);  // to the end
 

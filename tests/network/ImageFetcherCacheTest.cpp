@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 using platform::BackgroundQueue;
 using platform::Files;
@@ -85,31 +87,53 @@ TEST(ImageCacheFileNameTest, IdCutTo22CharactersAndPathCharactersReplaced)
 {
     const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString a21(21, QLatin1Char('a'));
+    // `part` is the id's share of the name; a name whose id needed replacing also carries
+    // ".." and a digest of the whole id, so that such ids never share a file.
     struct Case {
         QString id;
-        QString name;
+        QString part;
+        bool replaced;
     };
     const Case cases[] = {
-        { "abcdefghij", "abcdefghij@300.jpeg" },
-        { "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuv@300.jpeg" },
-        { "../../etc/passwd", "______etc_passwd@300.jpeg" },
-        { "a%2F..%2Fb", "a_2F___2Fb@300.jpeg" },
-        { "..", "__@300.jpeg" },
-        { "a...b.c", "a___b.c@300.jpeg" },  // a single dot changes no path
-        { QStringLiteral("a\\b\nc\x7f\u0085d"), "a_b_c__d@300.jpeg" },
-        // Cut first: a dot run that the cut splits leaves one harmless dot, never "..".
-        { a21 + "..x", a21 + ".@300.jpeg" },
-        { QString(20, QLatin1Char('a')) + "..x", QString(20, QLatin1Char('a')) + "__@300.jpeg" },
+        { "abcdefghij", "abcdefghij", false },
+        { "abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuv", false },
+        { "../../etc/passwd", "______etc_passwd", true },
+        { "a%2F..%2Fb", "a_2F___2Fb", true },
+        { "..", "__", true },
+        { "a...b.c", "a___b.c", true },
+        { "a.b.c", "a.b.c", false },  // a single dot changes no path
+        { QStringLiteral("a\\b\nc\x7f\u0085d"), "a_b_c__d", true },
+        // Cut first: a dot run that the cut splits leaves one harmless dot.
+        { a21 + "..x", a21 + ".", false },
+        { QString(20, QLatin1Char('a')) + "..x", QString(20, QLatin1Char('a')) + "__", true },
         // A cut through a surrogate pair leaves no half of it behind; a whole pair stays.
-        { a21 + smiley, a21 + "_@300.jpeg" },
-        { "x" + smiley + "y", "x" + smiley + "y@300.jpeg" },
+        { a21 + smiley, a21 + "_", true },
+        { "x" + smiley + "y", "x" + smiley + "y", false },
     };
+    const QRegularExpression marked(QStringLiteral("^\\.\\.[0-9a-f]{12}@300\\.jpeg$"));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
         const QString name = ImageCacheFileName::fileNameFor(c.id, 300);
-        EXPECT_EQ(name, c.name) << c.id.toStdString();
-        EXPECT_FALSE(name.contains("..") || name.contains('%') || name.contains('/')) << name.toStdString();
+        ASSERT_TRUE(name.startsWith(c.part)) << name.toStdString();
+        const QString rest = name.mid(c.part.size());
+        if (c.replaced)
+            EXPECT_TRUE(marked.match(rest).hasMatch()) << name.toStdString();
+        else
+            EXPECT_EQ(rest, "@300.jpeg");
+        EXPECT_FALSE(c.part.contains("..") || name.contains('%') || name.contains('/')) << name.toStdString();
         EXPECT_TRUE(ImageCacheFileName::isPlainFileName(name)) << name.toStdString();
+        EXPECT_EQ(ImageCacheFileName::fileNameFor(c.id, 300), name) << "the same id always gets the same name";
     }
+}
+
+TEST(ImageCacheFileNameTest, IdsThatDifferOnlyInReplacedCharactersGetFilesOfTheirOwn)
+{
+    const QStringList ids { "a/b", "a%b", "a_b", "a\\b", "a\u0001b", QStringLiteral("a") + QChar(0xDC00) + "b" };
+    QSet<QString> names;
+    for (const QString& id : ids)
+        names.insert(ImageCacheFileName::fileNameFor(id, 320));
+    EXPECT_EQ(names.size(), ids.size()) << QStringList(names.values()).join(", ").toStdString();
+    EXPECT_TRUE(names.contains("a_b@320.jpeg")) << "an id that needed no replacement keeps its name";
 }
 
 TEST(ImageCacheFileNameTest, PathsStayDirectlyInsideTheFolder)

@@ -387,22 +387,30 @@ TEST_F(JsonCacheTest, EachFileLoadsOnItsOwn)
     EXPECT_EQ(joined(cache->cacheUsageArray()), "s1,barn");
 }
 
-TEST_F(JsonCacheTest, ListThatCannotBeSerialisedWritesNeitherFile)
+// The recency list is a property list: one key it cannot carry (a series id from a broken
+// answer) would stop both files from being written again. Such a key is never stored.
+TEST_F(JsonCacheTest, AKeyThePropertyListCannotCarryIsNeverStored)
 {
+    const QString surrogate(QChar(0xDC00));
+    const QStringList badKeys{QStringLiteral("bad\u0001key"), QStringLiteral("bad\u001Fkey"),
+                              QStringLiteral("bad\uFFFEkey"), QStringLiteral("bad\uFFFFkey"), "bad" + surrogate + "key"};
     auto cache = loadedCache();
     cache->storeValue("barn", QJsonArray{1}, RecencyMove::usedProgram);
-    cache->writeCacheToDisk();
-    const QByteArray cacheBefore = fileContent(cacheFile());
-    const QByteArray usageBefore = fileContent(usageFile());
-    ASSERT_FALSE(cacheBefore.isEmpty());
-
-    // XML cannot hold this control character.
-    cache->storeValue(QStringLiteral("bad\u0001key"), QJsonArray{2}, RecencyMove::usedProgram);
-    cache->writeCacheToDisk();
-
-    EXPECT_EQ(fileContent(cacheFile()), cacheBefore);
-    EXPECT_EQ(fileContent(usageFile()), usageBefore);
+    for (const QString& key : badKeys) {
+        cache->storeValue(key, QJsonArray{2}, RecencyMove::usedProgram);
+        cache->usedProgram(key);
+        cache->markForDeletion(key);
+    }
+    // Tab, line feed and carriage return are text a property list carries.
+    cache->storeValue(QStringLiteral("s\t1\n\r"), QJsonArray{3}, RecencyMove::usedProgram);
     EXPECT_EQ(cache->jsonDictionary().size(), 2);
+    EXPECT_EQ(cache->cacheUsageArray(), (QStringList{QStringLiteral("s\t1\n\r"), "barn"}));
+
+    cache->bufferCallsToCacheHandling();
+    runCacheHandling();
+    auto restarted = loadedCache();
+    EXPECT_EQ(restarted->cachedValue("barn"), QJsonValue(QJsonArray{1}));
+    EXPECT_EQ(restarted->cacheUsageArray(), (QStringList{QStringLiteral("s\t1\n\r"), "barn"}));
 }
 
 TEST_F(JsonCacheTest, InvalidationDropsValueAndPlace)

@@ -568,6 +568,11 @@ bool PropertyList::isPropertyListValue(const QVariant& value)
     }
 }
 
+bool PropertyList::canHoldText(const QString& text)
+{
+    return isWritableText(text);
+}
+
 bool PropertyList::isIntegerType(int typeId)
 {
     switch (typeId) {

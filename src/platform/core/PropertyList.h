@@ -41,6 +41,10 @@ public:
     // text characters aside).
     static bool isPropertyListValue(const QVariant& value);
 
+    // Whether `text` can be written as a string or key: no control characters other than tab,
+    // line feed and carriage return, no U+FFFE or U+FFFF, no unpaired surrogate.
+    static bool canHoldText(const QString& text);
+
     // Whether a QVariant of this type is an integer (of any width, signed or not): the types
     // written as <integer>.
     static bool isIntegerType(int typeId);

@@ -1,5 +1,6 @@
 #include "network/JSONHelper.h"
 
+#include "helpers/ProgramValues.h"
 #include "network/NetworkActivityIndicatorHandler.h"
 #include "network/UserAgentHelper.h"
 #include "platform/core/Bundle.h"
@@ -97,13 +98,13 @@ std::optional<QByteArray> serialisedBody(const QJsonValue& body)
 }
 
 // The error the caller sees: the forced-update error when the answer's body is a JSON object
-// with "errorCode" 1, else the HTTP client's own.
+// whose "errorCode" reads as the integer 1 (1, 1.0, "1", " 1"), else the HTTP client's own.
 FetchError errorFor(const platform::net::Error& clientError, const QString& responseText)
 {
     if (!responseText.isNull() && responseText.contains(QLatin1String("errorCode"))) {
         const QJsonDocument document = QJsonDocument::fromJson(responseText.toUtf8());
         const QJsonValue errorCode = document.object().value(QLatin1String("errorCode"));
-        if (document.isObject() && errorCode.isDouble() && errorCode.toDouble() == 1.0)
+        if (document.isObject() && ProgramValues::integerOrZero(errorCode) == 1)
             return FetchError::mustUpdate();
     }
     return FetchError::fromHttpClient(clientError);

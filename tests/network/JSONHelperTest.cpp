@@ -218,6 +218,13 @@ TEST_F(JSONHelperTest, OnlyErrorCodeOneInAnErrorAnswerAsksForAnUpdate)
     const Case cases[] = {
         { "errorCode 1", Answer { 503, "application/json", "{\"errorCode\": 1}", {} }, true },
         { "errorCode 1 as text/plain", Answer { 503, "text/plain", "{\"errorCode\":1,\"m\":\"x\"}", {} }, true },
+        { "errorCode 1.0", Answer { 503, "application/json", "{\"errorCode\": 1.0}", {} }, true },
+        { "errorCode \"1\"", Answer { 503, "application/json", "{\"errorCode\": \"1\"}", {} }, true },
+        { "errorCode \" 1\"", Answer { 503, "application/json", "{\"errorCode\": \" 1\"}", {} }, true },
+        { "errorCode \"01\"", Answer { 503, "application/json", "{\"errorCode\": \"01\"}", {} }, true },
+        { "errorCode \"2\"", Answer { 503, "application/json", "{\"errorCode\": \"2\"}", {} }, false },
+        { "errorCode \"x1\"", Answer { 503, "application/json", "{\"errorCode\": \"x1\"}", {} }, false },
+        { "errorCode null", Answer { 503, "application/json", "{\"errorCode\": null}", {} }, false },
         { "errorCode 2", Answer { 503, "application/json", "{\"errorCode\": 2}", {} }, false },
         { "not JSON", Answer { 503, "text/plain", "errorCode: 1", {} }, false },
         { "not an object", Answer { 503, "application/json", "[{\"errorCode\": 1}]", {} }, false },

@@ -1,5 +1,7 @@
 #include "AppDelegateFixture.h"
 
+#include "FakeNotificationService.h"
+#include "platform/services/DesktopNotifications.h"
 #include "platform/ui/Screen.h"
 
 using platform::services::LocalNotification;
@@ -54,14 +56,14 @@ protected:
 
 TEST_F(BirthdayNotification, TheFirstMatchingProfileBecomesCurrentOnANewProfilePicker)
 {
-    ZULPlayer::sharedPlayer().setPlayingForTests(true);
+    ASSERT_TRUE(startPlaying(nullptr));
     open(birthdayInfo("Ada", 4, 2));
 
     EXPECT_EQ(DataHandler::sharedDataHandler().currentUserProfile(), profiles[0]);
     EXPECT_TRUE(SelectUserViewController::shouldLoadBirthdayUserProfile());
     // The new picker reports its own screen view as it comes on screen.
     EXPECT_EQ(screenViews(), (QStringList{"Birthdaynotification", "Profiles"}));
-    EXPECT_EQ(ZULPlayer::sharedPlayer().commands(), QStringList{"resetPlayer"});
+    EXPECT_FALSE(ZULPlayer::sharedPlayer().player());
     EXPECT_FALSE(ZULPlayer::sharedPlayer().isPlaying());
 
     auto picker = std::dynamic_pointer_cast<SelectUserViewController>(delegate->window()->rootScreen());
@@ -87,6 +89,7 @@ TEST_F(BirthdayNotification, AnythingElseChangesNothing)
         {"day as text", birthdayInfo("Ada", "4", 2)},
         {"name not text", birthdayInfo(7, 4, 2)},
     };
+    ASSERT_TRUE(startPlaying(nullptr));
     for (const auto& [name, userInfo] : cases) {
         SCOPED_TRACE(name);
         open(userInfo);
@@ -94,7 +97,7 @@ TEST_F(BirthdayNotification, AnythingElseChangesNothing)
         EXPECT_EQ(delegate->window()->rootScreen(), shownBefore);
         EXPECT_FALSE(SelectUserViewController::shouldLoadBirthdayUserProfile());
         EXPECT_TRUE(screenViews().isEmpty());
-        EXPECT_TRUE(ZULPlayer::sharedPlayer().commands().isEmpty());
+        EXPECT_TRUE(ZULPlayer::sharedPlayer().isPlaying());
     }
 }
 
@@ -109,4 +112,45 @@ TEST_F(BirthdayNotification, ANotificationOpenedBeforeLaunchIsHandledRightAfterI
     app.launch();
     EXPECT_EQ(DataHandler::sharedDataHandler().currentUserProfile(), profiles[2]);
     EXPECT_TRUE(std::dynamic_pointer_cast<SelectUserViewController>(delegate->window()->rootScreen()));
+}
+
+// One that fell due while the app was closed must not hand whoever starts the app the birthday
+// child's profile: it waits on the desktop, and only a click on it opens that profile.
+TEST_F(BirthdayNotification, OneMissedWhileClosedWaitsOnTheDesktopUntilClicked)
+{
+    PrivateNotificationBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "no private bus: " << bus.failure().toStdString();
+    auto& desktopNotifications = platform::services::DesktopNotifications::shared();
+    desktopNotifications.useBus(bus.address());
+    FakeNotificationService desktop(bus.address());
+    ASSERT_TRUE(desktop.isRegistered());
+
+    auto& notifications = platform::services::LocalNotifications::shared();
+    notifications.setReceiver(nullptr);
+    LocalNotification missed;
+    missed.fireDate = loop.now().addDays(-1);
+    missed.body = QStringLiteral("Gratulerer med dagen, Ada!");
+    missed.userInfo = birthdayInfo("Ada", 4, 2);
+    ASSERT_TRUE(notifications.scheduleLocalNotification(missed));
+
+    // The app starts.
+    app.resetForTests();
+    app.setDelegate(delegate);
+    delegate->setWindow(app.window());
+    app.launch();
+    ASSERT_TRUE(loop.runUntil([&] { return desktopNotifications.pendingCount() == 1; }));
+    ASSERT_EQ(desktop.shown().size(), 1);
+    EXPECT_EQ(desktop.shown().first().body, missed.body);
+    loop.advance(1);
+    EXPECT_EQ(DataHandler::sharedDataHandler().currentUserProfile(), profiles[2]);
+    EXPECT_FALSE(SelectUserViewController::shouldLoadBirthdayUserProfile());
+    EXPECT_TRUE(screenViews().isEmpty());
+
+    desktop.activate(desktop.shown().first().id);
+    ASSERT_TRUE(loop.runUntil([] { return SelectUserViewController::shouldLoadBirthdayUserProfile(); }));
+    EXPECT_EQ(DataHandler::sharedDataHandler().currentUserProfile(), profiles[0]);
+    EXPECT_EQ(screenViews(), (QStringList{"Birthdaynotification", "Profiles"}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<SelectUserViewController>(delegate->window()->rootScreen()));
+    desktopNotifications.useBus(QString());
 }

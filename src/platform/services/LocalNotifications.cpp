@@ -1,8 +1,10 @@
 #include "platform/services/LocalNotifications.h"
 
 #include "platform/core/Calendar.h"
+#include "platform/services/DesktopNotifications.h"
 #include "platform/services/LocalNotificationStore.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -71,8 +73,10 @@ void LocalNotifications::openNotification(const LocalNotification& notification)
 void LocalNotifications::setReceiver(Receiver receiver)
 {
     receiver_ = std::move(receiver);
-    if (receiver_)
+    if (receiver_) {
         loadScheduleIfNeeded();
+        showMissedNotifications();
+    }
     rearm();
 }
 
@@ -153,10 +157,27 @@ void LocalNotifications::rearm()
     wake_ = DelayedCall::after(delaySeconds, [this] { deliverDueNotifications(); });
 }
 
+// Missed while nothing received them: whoever uses the app now may not be whom they are for, so
+// they wait on the desktop until the user opens one.
+void LocalNotifications::showMissedNotifications()
+{
+    for (const LocalNotification& notification : takeDueNotifications()) {
+        DesktopNotifications::shared().show(QGuiApplication::applicationDisplayName(), notification.body,
+                                            [notification] { shared().openNotification(notification); });
+    }
+}
+
 void LocalNotifications::deliverDueNotifications()
 {
     if (!receiver_)
         return;
+    for (const LocalNotification& notification : takeDueNotifications())
+        openNotification(notification);
+    rearm();
+}
+
+QList<LocalNotification> LocalNotifications::takeDueNotifications()
+{
     const qint64 nowMs = MainLoop::now().toMSecsSinceEpoch();
     const QTimeZone zone = Calendar::deviceTimeZone();
     QList<std::pair<qint64, LocalNotification>> due;
@@ -168,16 +189,17 @@ void LocalNotifications::deliverDueNotifications()
         else
             waiting.append(notification);
     }
-    if (!due.isEmpty()) {
-        // Out of the schedule before anyone hears of them, so a receiver that reschedules sees
-        // the schedule without them.
-        scheduled_ = std::move(waiting);
-        saveSchedule();
-        std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [momentMs, notification] : std::as_const(due))
-            openNotification(notification);
-    }
-    rearm();
+    if (due.isEmpty())
+        return {};
+    // Out of the schedule before anyone hears of them, so a receiver that reschedules sees the
+    // schedule without them.
+    scheduled_ = std::move(waiting);
+    saveSchedule();
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<LocalNotification> taken;
+    for (const auto& entry : std::as_const(due))
+        taken.append(entry.second);
+    return taken;
 }
 
 void LocalNotifications::resetForTests()

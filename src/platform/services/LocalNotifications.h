@@ -27,10 +27,12 @@ Q_DECLARE_FLAGS(NotificationTypes, NotificationType)
 //
 // The schedule is kept on disk (see LocalNotificationStore) and read on first use, so it
 // outlives the process. While a receiver is registered, a notification that falls due on the
-// main loop's clock leaves the schedule and is opened into the receiver, earliest first; that
-// includes those that fell due while the app was not running, which are opened as soon as the
-// receiver registers (as if the user had tapped them). Without a receiver due notifications
-// wait. The permission does not gate anything: there is no user to refuse.
+// main loop's clock leaves the schedule and is opened into the receiver at once, earliest
+// first. One that fell due while nothing received them (the app was not running) is not opened
+// by itself: when the receiver registers it leaves the schedule and is shown through the
+// desktop's notification service (DesktopNotifications), and only the user's activation of it
+// opens it into the receiver; without a service it is dropped with a log line. The permission
+// does not gate anything: there is no user to refuse.
 //
 // A floating notification's moment depends on the device's time zone at the time it fires. The
 // zone is not announced when it changes, so from 14 hours before its wall-clock time (no zone is
@@ -58,8 +60,7 @@ public:
     void openNotification(const LocalNotification& notification);
 
     // Who gets opened notifications; an empty receiver removes it. Registering one reads the
-    // schedule if needed and opens the notifications that are already due, at the next turn of
-    // the main loop.
+    // schedule if needed and shows the notifications that are already due on the desktop.
     void setReceiver(Receiver receiver);
     bool hasReceiver() const { return bool(receiver_); }
 
@@ -92,7 +93,10 @@ private:
     void saveSchedule();
     // Sets the wake-up for the next due notification or zone check; none without a receiver.
     void rearm();
+    // Takes the notifications due now out of the schedule, earliest first.
+    QList<LocalNotification> takeDueNotifications();
     void deliverDueNotifications();
+    void showMissedNotifications();
 
     NotificationTypes requested_ = NotificationType::None;
     NotificationTypes granted_ = NotificationType::None;

@@ -4,7 +4,10 @@
 
 #include "platform/core/Calendar.h"
 #include "platform/core/Files.h"
+#include "platform/services/DesktopNotifications.h"
 #include "platform/services/LocalNotifications.h"
+
+#include "FakeNotificationService.h"
 
 #include <QSize>
 
@@ -187,23 +190,43 @@ TEST_F(LocalNotificationScheduler, AnAbsoluteMomentIgnoresTheDeviceZone)
     EXPECT_EQ(delivered.size(), 1u);
 }
 
-TEST_F(LocalNotificationScheduler, DueNotificationsWaitForAReceiverAndComeEarliestFirst)
+// Missed while the app was not running: whoever starts the app may not be the child they are
+// for, so they are shown on the desktop and only the user's click opens one.
+TEST_F(LocalNotificationScheduler, MissedNotificationsWaitOnTheDesktopUntilTheUserOpensOne)
 {
+    PrivateNotificationBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "no private bus: " << bus.failure().toStdString();
+    DesktopNotifications::shared().useBus(bus.address());
+    FakeNotificationService desktop(bus.address());
+    ASSERT_TRUE(desktop.isRegistered());
+
     notifications.setReceiver(nullptr);
     schedule(morningGreeting(14, "Kari"));
     schedule(morningGreeting(13, "Ola"));
     schedule(morningGreeting(20, "Per"));
     advanceTo(utc(1, 15, 12));
 
-    // The app starts again two days late: what fell due is opened once the receiver is there.
+    // The app starts again two days late.
     notifications.reloadScheduleForTests();
     notifications.setReceiver([this](const LocalNotification& n) { delivered.push_back(n); });
-    EXPECT_TRUE(delivered.empty()) << "not inside setReceiver";
-    loop.advance(0);
-    ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_EQ(delivered[0].userInfo["userName"], "Ola");
-    EXPECT_EQ(delivered[1].userInfo["userName"], "Kari");
+    ASSERT_TRUE(loop.runUntil([&] { return DesktopNotifications::shared().pendingCount() == 2; }));
+    loop.advance(1);
+    EXPECT_TRUE(delivered.empty()) << "nothing opens by itself";
+    EXPECT_EQ(desktop.shown()[0].body, "Gratulerer med dagen, Ola") << "earliest first";
+    EXPECT_EQ(desktop.shown()[1].body, "Gratulerer med dagen, Kari");
     EXPECT_EQ(notifications.scheduledLocalNotifications(), QList<LocalNotification>{morningGreeting(20, "Per")});
+
+    desktop.activate(desktop.shown()[1].id);
+    ASSERT_TRUE(loop.runUntil([&] { return !delivered.empty(); }));
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0], morningGreeting(14, "Kari"));
+
+    // One that falls due while the app runs is opened at once.
+    advanceTo(utc(1, 20, 6));
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1].userInfo["userName"], "Per");
+    DesktopNotifications::shared().useBus(QString());
 }
 
 TEST_F(LocalNotificationScheduler, AReceiverMayRescheduleWhileANotificationIsOpened)

@@ -78,9 +78,11 @@ TEST_F(CacheFileHelpersTest, ImageIdsNeverLeaveTheCacheFolder)
 TEST_F(CacheFileHelpersTest, CacheFileNameKeepsTheIdsFirst22Characters)
 {
     EXPECT_EQ(CommonTools::cacheFileNameForImage("abcdefghijklmnopqrstuvwxyz", 640), "abcdefghijklmnopqrstuv@640.jpeg");
-    // Path-changing characters are replaced one for one, runs of dots and "%" among them.
-    EXPECT_EQ(CommonTools::cacheFileNameForImage("../../x", 300), "______x@300.jpeg");
-    EXPECT_EQ(CommonTools::cacheFileNameForImage("a%2F..%2Fb", 300), "a_2F___2Fb@300.jpeg");
+    // Path-changing characters are replaced one for one, runs of dots and "%" among them, and a
+    // digest of the id then keeps such ids apart.
+    EXPECT_TRUE(CommonTools::cacheFileNameForImage("../../x", 300).startsWith("______x.."));
+    EXPECT_TRUE(CommonTools::cacheFileNameForImage("a%2F..%2Fb", 300).startsWith("a_2F___2Fb.."));
+    EXPECT_NE(CommonTools::cacheFileNameForImage("a/b", 300), CommonTools::cacheFileNameForImage("a%b", 300));
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(BirthdayNotification, ANotificationOpenedBeforeLaunchIsHandledRightAfterI
 // child's profile: it waits on the desktop, and only a click on it opens that profile.
 TEST_F(BirthdayNotification, OneMissedWhileClosedWaitsOnTheDesktopUntilClicked)
 {
-    PrivateNotificationBus bus;
+    PrivateSessionBus bus;
     if (!bus.isRunning())
         GTEST_SKIP() << "no private bus: " << bus.failure().toStdString();
     auto& desktopNotifications = platform::services::DesktopNotifications::shared();

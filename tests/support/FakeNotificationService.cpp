@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFile>
 #include <QUuid>
 
 namespace {
@@ -11,51 +10,6 @@ const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
 const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
 
 } // namespace
-
-PrivateNotificationBus::PrivateNotificationBus()
-{
-    if (!folder_.isValid()) {
-        failure_ = QStringLiteral("no temporary folder for the bus");
-        return;
-    }
-    const QString configPath = folder_.filePath(QStringLiteral("bus.conf"));
-    QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly)) {
-        failure_ = QStringLiteral("cannot write %1").arg(configPath);
-        return;
-    }
-    config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                     .arg(folder_.path())
-                     .toUtf8());
-    config.close();
-    daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
-                          QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    daemon_.start();
-    if (!daemon_.waitForStarted(5000)) {
-        failure_ = QStringLiteral("dbus-daemon did not start: %1").arg(daemon_.errorString());
-        return;
-    }
-    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) { }
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    if (address_.isEmpty())
-        failure_ = QStringLiteral("dbus-daemon told no address: %1").arg(QString::fromUtf8(daemon_.readAllStandardError()));
-}
-
-PrivateNotificationBus::~PrivateNotificationBus()
-{
-    if (daemon_.state() == QProcess::NotRunning)
-        return;
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(5000)) {
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
-    }
-}
 
 FakeNotificationService::FakeNotificationService(const QString& busAddress)
     : connectionName_(QStringLiteral("fake-notifications-") + QUuid::createUuid().toString(QUuid::WithoutBraces))

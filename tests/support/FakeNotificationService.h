@@ -1,33 +1,12 @@
 #pragma once
 
+#include "PrivateSessionBus.h"
+
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariantMap>
-
-// A bus of the test's own for desktop notifications: a dbus-daemon that runs for the life of
-// the object, listens only in a temporary folder and starts no services on demand, so nothing
-// answers for a notification service unless the test runs one. The user's bus is never touched.
-class PrivateNotificationBus {
-public:
-    PrivateNotificationBus();
-    ~PrivateNotificationBus();
-    PrivateNotificationBus(const PrivateNotificationBus&) = delete;
-    PrivateNotificationBus& operator=(const PrivateNotificationBus&) = delete;
-
-    bool isRunning() const { return !address_.isEmpty(); }
-    QString failure() const { return failure_; }
-    QString address() const { return address_; }
-
-private:
-    QTemporaryDir folder_;
-    QProcess daemon_;
-    QString address_;
-    QString failure_;
-};
 
 // A desktop notification service (org.freedesktop.Notifications) on a test's private bus: it
 // records what it is asked to show and lets the test click a notification or close it, as the

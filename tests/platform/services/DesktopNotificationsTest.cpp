@@ -21,7 +21,7 @@ protected:
     void TearDown() override { notifier.useBus(QString()); }
 
     TestLoop loop;
-    PrivateNotificationBus bus;
+    PrivateSessionBus bus;
     DesktopNotifications& notifier = DesktopNotifications::shared();
 };
 

@@ -194,7 +194,7 @@ TEST_F(LocalNotificationScheduler, AnAbsoluteMomentIgnoresTheDeviceZone)
 // for, so they are shown on the desktop and only the user's click opens one.
 TEST_F(LocalNotificationScheduler, MissedNotificationsWaitOnTheDesktopUntilTheUserOpensOne)
 {
-    PrivateNotificationBus bus;
+    PrivateSessionBus bus;
     if (!bus.isRunning())
         GTEST_SKIP() << "no private bus: " << bus.failure().toStdString();
     DesktopNotifications::shared().useBus(bus.address());

@@ -62,6 +62,8 @@ ImageView::ImageView(const Image& image)
 
 void ImageView::setImage(const Image& image)
 {
+    if (isCrossDissolving())
+        endCrossDissolve();
     if (image_ == image)
         return;
     image_ = image;
@@ -126,12 +128,20 @@ QSizeF ImageView::sizeThatFits(const QSizeF& size) const
 void ImageView::draw(QPainter& painter, const QRectF& rect)
 {
     const Image shown = displayedImage();
-    if (shown.isNull())
-        return;
-    const double opacity = painter.opacity();
-    painter.setOpacity(opacity * (1 - fading_));
-    drawImageCached(painter, shown.pixels(), placeContent(contentMode(), shown.size(), rect), scaledCache_, scaledKey_);
-    painter.setOpacity(opacity);
+    const double before = painter.opacity();
+    const double opacity = before * (1 - fading_);
+    double shownShare = 1;
+    if (dissolveRunning_ && (shownShare = crossDissolveProgress()) < 1 && !dissolveFrom_.isNull()) {
+        // An opaque new picture covers the old one in proportion as it comes in; otherwise the
+        // old one fades out beneath it.
+        painter.setOpacity(opacity * (dissolveToOpaque_ ? 1 : 1 - shownShare));
+        drawImage(painter, dissolveFrom_, rect, contentMode(), tintColor());
+    }
+    if (!shown.isNull()) {
+        painter.setOpacity(opacity * shownShare);
+        drawImageCached(painter, shown.pixels(), placeContent(contentMode(), shown.size(), rect), scaledCache_, scaledKey_);
+    }
+    painter.setOpacity(before);
 }
 
 void ImageView::tintColorDidChange()

@@ -3,6 +3,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
+#include <functional>
+
 namespace platform::ui {
 
 // Shows a picture placed by the view's content mode (scale to fill by default). A template
@@ -21,6 +23,21 @@ public:
     void setHighlightedImage(const Image& image);
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
+
+    // Changes the picture by dissolving from the one shown to `image` over `duration` seconds on
+    // the main loop's clock (easing in and out): image() is the new picture at once, and the old
+    // one shows less and less until the end. The completion runs once, with finished = false when
+    // setImage or another dissolve came first. With duration 0, or animations switched off, the
+    // picture changes at once and the completion runs on the next turn of the loop.
+    void crossDissolveToImage(const Image& image, double duration,
+                              std::function<void(bool finished)> completion = {});
+    bool isCrossDissolving() const { return !dissolveFrom_.isNull() || dissolveRunning_; }
+    // The picture going away while a dissolve runs (null when there is none).
+    Image crossDissolveFromImage() const { return dissolveFrom_; }
+    // How far the new picture has come in at this moment: 0..1, and 1 when no dissolve runs.
+    double crossDissolveProgress() const;
+    // The key of the layer animation that times a dissolve.
+    static const QString crossDissolveAnimationKey;
 
     // Black laid over the picture at this share (0..1, 0 by default): buttons darken their
     // pictures this way while pressed.
@@ -41,8 +58,14 @@ protected:
     void tintColorDidChange() override;
 
 private:
+    void endCrossDissolve();
+
     Image image_;
     Image highlightedImage_;
+    Image dissolveFrom_;
+    bool dissolveRunning_ = false;
+    bool dissolveToOpaque_ = false;
+    quint64 dissolveGeneration_ = 0;
     bool highlighted_ = false;
     double darkening_ = 0;
     double fading_ = 0;

@@ -20,6 +20,7 @@ class QPainter;
 namespace platform::ui {
 
 class GestureRecognizer;
+class InterpolatingMotionEffect;
 class LayoutConstraint;
 class Window;
 
@@ -120,6 +121,11 @@ public:
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+
+    // Motion effects: kept in the order added (an effect already there is not added twice).
+    void addMotionEffect(const std::shared_ptr<InterpolatingMotionEffect>& effect);
+    void removeMotionEffect(const std::shared_ptr<InterpolatingMotionEffect>& effect);
+    const std::vector<std::shared_ptr<InterpolatingMotionEffect>>& motionEffects() const { return motionEffects_; }
 
     // Identification
     int tag() const { return tag_; }
@@ -253,6 +259,7 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    std::vector<std::shared_ptr<InterpolatingMotionEffect>> motionEffects_;
     QColor tintColor_;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     AutoresizingMask autoresizingMask_ = Autoresizing::None;

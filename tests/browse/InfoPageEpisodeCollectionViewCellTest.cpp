@@ -208,8 +208,9 @@ TEST_F(InfoPageTileTest, TheRowOnAPadAndAPhone)
         ASSERT_TRUE(current && plain && folded && recommended) << "made from the \"EpisodeCell\" prototype";
         EXPECT_EQ(current->reuseIdentifier(), QStringLiteral("EpisodeCell"));
         EXPECT_EQ(current->frame().size(), tileSize());
-        if (QString::fromLatin1(c.device) == QLatin1String("pad"))
+        if (QString::fromLatin1(c.device) == QLatin1String("pad")) {
             EXPECT_EQ(tileSize(), QSizeF(283, 219));
+        }
 
         // The picture fills the tile between the title and number bands, centred across.
         const QRectF picture = current->episodeImageView()->frame();
@@ -226,7 +227,11 @@ TEST_F(InfoPageTileTest, TheRowOnAPadAndAPhone)
         EXPECT_TRUE(plain->viewForBorder()->isHidden());
         EXPECT_FALSE(folded->seasonFoldImageView()->isHidden());
         EXPECT_GT(folded->seasonFoldImageView()->frame().right(), picture.right()) << "the cards peek out behind";
-        EXPECT_LT(folded->contentView()->subviews().front(), folded->episodeImageView())
+        const auto& layers = folded->contentView()->subviews();
+        const auto position = [&](const std::shared_ptr<ImageView>& view) {
+            return std::find(layers.begin(), layers.end(), view) - layers.begin();
+        };
+        EXPECT_LT(position(folded->seasonFoldImageView()), position(folded->episodeImageView()))
             << "the cards lie behind the picture";
         EXPECT_EQ(recommended->episodeTitleLabel()->text(), QStringLiteral("Bamse og hemmeligheten"));
 

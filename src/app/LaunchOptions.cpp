@@ -5,6 +5,8 @@
 #include "model/Program.h"
 #include "network/FetchError.h"
 #include "network/JsonFetcher.h"
+#include "Views/CustomButton.h"
+#include "platform/core/MainLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TouchInjector.h"
@@ -75,11 +77,21 @@ void LaunchOptions::openProgram(const std::shared_ptr<platform::ui::Window>& win
             page->setProgram(program);
             qCInfo(lcLaunch).noquote() << "opening the programme page of" << programId;
             top->present(page, false, [weakWindow, page] {
-                auto window = weakWindow.lock();
-                if (!window || !page->tileButton())
-                    return;
-                window->layoutIfNeeded();
-                platform::ui::TouchInjector(window).tap(*page->tileButton());
+                // The page loads the programme itself; its play button comes once it can play.
+                std::weak_ptr<ProgramInfoViewController> weakPage = page;
+                auto waited = std::make_shared<int>(0);
+                platform::Timer::scheduled(0.2, true, [weakWindow, weakPage, waited](platform::Timer& timer) {
+                    auto window = weakWindow.lock();
+                    auto page = weakPage.lock();
+                    auto button = page ? page->playButton() : nullptr;
+                    if (!window || !button || ++*waited > 150)
+                        return timer.invalidate();
+                    if (button->isHidden() || button->alpha() < 1)
+                        return;
+                    timer.invalidate();
+                    window->layoutIfNeeded();
+                    platform::ui::TouchInjector(window).tap(*button);
+                });
             });
         },
         [programId](const FetchError& error) {

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "browse/OceanQuilt.h"
 #include "browse/ProgramFrameCollectionViewCell.h"
+#include "browse/ProgramInfoViewController.h"
 #include "browse/OceanQuiltGeometry.h"
 #include "browse/OceanTileArrangement.h"
 #include "browse/ViewInfoPageTransition.h"
@@ -735,10 +736,11 @@ void OceanViewController::showProgramInfo(const std::shared_ptr<Program>& progra
                                           const QString& imageName)
 {
     setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    const auto page = platform::ui::Storyboard::instantiate(kMainStoryboard, kOceanSceneProgramInfo);
+    const auto page = std::dynamic_pointer_cast<ProgramInfoViewController>(
+        platform::ui::Storyboard::instantiate(kMainStoryboard, kOceanSceneProgramInfo));
     if (!page)
         return;
-    Q_UNUSED(imageName);  // the page takes the picture's id once it shows the picture
+    page->transitionImageName(imageName);
     infoPageTransition_->setPresenting(true);
     infoPageTransition_->setImageToAnimate(imageToAnimate);
     page->setTransitioningDelegate(infoPageTransition_);
@@ -747,6 +749,7 @@ void OceanViewController::showProgramInfo(const std::shared_ptr<Program>& progra
     if (source != ProgramSource::plugs && source != ProgramSource::lastSeen
         && !program->seriesId().value_or(QString()).isEmpty())
         program->setProgramId(std::nullopt);
+    page->setProgram(program);
     present(page, true);
 }
 

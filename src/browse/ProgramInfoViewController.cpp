@@ -1,6 +1,14 @@
+// The programme page's life cycle, its scene (views, outlets, layout per device), the title and
+// the availability messages.
+
 #include "browse/ProgramInfoViewController.h"
 
+#include "Views/CustomButton.h"
+#include "app/AppDelegate.h"
+#include "browse/ViewInfoPageTransition.h"
+#include "helpers/AnalyticsNames.h"
 #include "helpers/Tools.h"
+#include "helpers/ZULGoogleAnalyticsLogger.h"
 #include "model/Program.h"
 #include "network/ImageFetcher.h"
 #include "platform/core/Device.h"
@@ -9,8 +17,8 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Storyboard.h"
-#include "player/PlayerViewController.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/TextLayout.h"
 #include "player/ViewPlayerTransition.h"
 
 #include <cmath>
@@ -19,145 +27,413 @@ using namespace platform::ui;
 
 namespace {
 
-// The tile: a 16:9 picture with the title below it, in the middle of the page.
-QRectF tilePictureFrame(const QSizeF& page)
+bool isPad()
 {
-    const double width = std::round(page.width() * 0.42);
-    const double height = std::round(width * 9.0 / 16.0);
-    return QRectF((page.width() - width) / 2, (page.height() - height) / 2 - 20, width, height);
+    return platform::Device::current().isPad();
+}
+
+double longerSide()
+{
+    return Tools::screenSizeOrientationIndependent().width();
+}
+
+QFont semiBold(double size)
+{
+    return Fonts::font(QStringLiteral("LFTEtica-SemiBold"), size);
+}
+
+// The root view lays the scene out again whenever its size changes.
+class ProgramInfoView : public ScreenView {
+public:
+    std::function<void()> onLayout;
+    void layoutSubviews() override
+    {
+        ScreenView::layoutSubviews();
+        if (onLayout)
+            onLayout();
+    }
+};
+
+// Where the scene's parts lie before the title moves them.
+double defaultTitleTop()
+{
+    if (isPad())
+        return 70;
+    return longerSide() == 736 ? 45 : 25;
+}
+
+double defaultPlayButtonTop()
+{
+    if (isPad())
+        return 230;
+    if (longerSide() == 736)
+        return 120;
+    return longerSide() == 667 ? 90 : 80;
+}
+
+double playButtonSide()
+{
+    if (isPad())
+        return 120;
+    return longerSide() == 736 ? 85 : 70;
 }
 
 } // namespace
 
-ProgramInfoViewController::ProgramInfoViewController() : playerTransition_(std::make_shared<ViewPlayerTransition>()) { }
+ProgramInfoViewController::ProgramInfoViewController()
+    : titleLabelTopConstraint_(LayoutConstraint::make(QStringLiteral("titleLabelTop"))),
+      playButtonTopConstraint_(LayoutConstraint::make(QStringLiteral("playButtonTop"))),
+      stickySeeMoreViewWidthConstraint_(LayoutConstraint::make(QStringLiteral("stickySeeMoreViewWidth")))
+{
+}
 
 ProgramInfoViewController::~ProgramInfoViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    playerTransition_.reset();
+    infoPageTransition_.reset();
+}
+
+bool ProgramInfoViewController::isNested() const
+{
+    const auto presenter = presentingViewController();
+    if (!presenter)
+        return false;
+    return presenter->sceneId() == QStringLiteral("Player") || presenter->sceneId() == QStringLiteral("ProgramInfo")
+        || std::dynamic_pointer_cast<ProgramInfoViewController>(presenter);
+}
+
+// --- Life cycle ------------------------------------------------------------------------------
+
+void ProgramInfoViewController::loadView()
+{
+    auto root = std::make_shared<ProgramInfoView>();
+    root->setBackgroundColor(Qt::black);
+    root->setAccessibilityIdentifier(QStringLiteral("ProgramInfo"));
+    std::weak_ptr<ProgramInfoViewController> weakSelf = sharedAs<ProgramInfoViewController>();
+    root->onLayout = [weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->layoutScene();
+    };
+    setView(root);
+    buildScene();
 }
 
 void ProgramInfoViewController::viewDidLoad()
 {
     CommonViewController::viewDidLoad();
+    didLoadProgramImage_ = false;
+    recommendedSectionIndex_ = -1;
+    currentProgramIndexPath_.reset();
+    selectedProgram_.reset();
+    allEpisodesInOrder_.clear();
+    expandedSeasonsArray_.clear();
+    recommendedProgramsArray_.clear();
+    playerTransition_ = std::make_shared<ViewPlayerTransition>();
+    infoPageTransition_ = std::make_shared<ViewInfoPageTransition>();
+    didLoadOnce_ = false;
+}
+
+void ProgramInfoViewController::viewWillAppear(bool animated)
+{
+    CommonViewController::viewWillAppear(animated);
+    stickySeeMoreViewWidthConstraint_->setConstant(getCellSize().width());
+    if (auto back = backButton())
+        back->setHidden(!isNested());
+    if (!isNested())
+        observeBackToOcean();
+    didTapOnProgram_ = false;
+    ZULGoogleAnalyticsLogger::defaultGALogger().logTag(kGAScreenProgramInfo);
+}
+
+void ProgramInfoViewController::viewDidAppear(bool animated)
+{
+    CommonViewController::viewDidAppear(animated);
+    if (!didLoadOnce_) {
+        didLoadOnce_ = true;
+        updateTitle(false);
+        loadAllEpisodes(nullptr);
+        loadProgramImage();
+    }
+    returnedToPage();
+}
+
+void ProgramInfoViewController::viewDidLayoutSubviews()
+{
+    CommonViewController::viewDidLayoutSubviews();
+    // The loader turns where the play button will appear.
+    if (auto button = playButton())
+        setLoaderFrame(button->frame());
+}
+
+// --- Background picture ------------------------------------------------------------------------
+
+void ProgramInfoViewController::setMainImage(const Image& image)
+{
+    if (image.isNull())
+        return;
+    if (auto background = backgroundImageView())
+        background->setImage(image);
+}
+
+QImage ProgramInfoViewController::getSelectedProgramImage() const
+{
+    if (!selectedProgram_)
+        return {};
+    const int width = int(getCellSize().width() * platform::Device::current().scale());
+    return ImageFetcher::sharedFetcher().getCachedImage(selectedProgram_->imageId().value_or(QString()), width);
+}
+
+// --- Scene -------------------------------------------------------------------------------------
+
+void ProgramInfoViewController::buildScene()
+{
     auto root = view();
-    root->setBackgroundColor(Tools::getThemeMainColor().isValid() ? Tools::getThemeMainColor() : QColor(0x2a, 0x9d, 0xd8));
-    root->setAccessibilityIdentifier(QStringLiteral("ProgramInfo"));
-
-    tileImage_ = std::make_shared<ImageView>();
-    tileImage_->setContentMode(ContentMode::ScaleAspectFill);
-    tileImage_->setClipsToBounds(true);
-    tileImage_->setBackgroundColor(QColor(0, 0, 0, 60));
-    tileImage_->layer()->setCornerRadius(8);
-    root->addSubview(tileImage_);
-
-    const bool pad = platform::Device::current().isPad();
-    tileTitle_ = std::make_shared<Label>();
-    tileTitle_->setFont(platform::ui::Fonts::font(QStringLiteral("LFTEtica-SemiBold"), pad ? 24 : 17));
-    tileTitle_->setTextColor(Qt::white);
-    tileTitle_->setTextAlignment(Qt::AlignCenter);
-    tileTitle_->setText(program_ ? program_->title().value_or(QString()) : QString());
-    root->addSubview(tileTitle_);
-
     std::weak_ptr<ProgramInfoViewController> weakSelf = sharedAs<ProgramInfoViewController>();
-    tileButton_ = std::make_shared<Button>();
-    tileButton_->setAccessibilityLabel(program_ ? program_->title().value_or(QStringLiteral("Program")) : QString());
-    tileButton_->setAccessibilityIdentifier(QStringLiteral("programTile"));
-    tileButton_->setAccessibilityElement(true);
-    tileButton_->addTarget(ControlEvent::TouchUpInside, [weakSelf](Control&) {
+
+    auto background = std::make_shared<ImageView>();
+    background->setContentMode(ContentMode::ScaleAspectFill);
+    background->setClipsToBounds(true);
+    root->addSubview(background);
+    backgroundImageView_ = background;
+
+    auto gradient = std::make_shared<ImageView>();
+    gradient->setContentMode(ContentMode::ScaleToFill);
+    root->addSubview(gradient);
+    gradientImageView_ = gradient;
+
+    auto title = std::make_shared<Label>();
+    title->setText(QString());
+    title->setHidden(true);
+    title->setNumberOfLines(2);
+    title->setTextColor(Qt::white);
+    title->setTextAlignment(Qt::AlignCenter);
+    title->setShadowColor(QColor(0, 0, 0, 110));
+    title->setShadowOffset(QPointF(0, 1));
+    title->setAccessibilityElement(true);
+    title->setAccessibilityIdentifier(QStringLiteral("titleLabel"));
+    root->addSubview(title);
+    titleLabel_ = title;
+
+    auto play = std::make_shared<CustomButton>();
+    play->setImage(Image::named(QStringLiteral("PlayButton")));
+    play->setAccessibilityLabel(QStringLiteral("Spill av"));
+    play->setAccessibilityIdentifier(QStringLiteral("playButton"));
+    play->setAccessibilityElement(true);
+    play->setAlpha(0);
+    play->addTarget(ControlEvent::TouchUpInside, [weakSelf](Control&) {
         if (auto self = weakSelf.lock())
-            self->playProgram();
+            self->playButtonTapped();
     });
-    root->addSubview(tileButton_);
+    root->addSubview(play);
+    playButton_ = play;
 
-    backButton_ = std::make_shared<Button>();
-    backButton_->setImage(Image::named(QStringLiteral("ExitButton")));
-    backButton_->setAccessibilityLabel(QStringLiteral("Tilbake"));
-    backButton_->setAccessibilityElement(true);
-    backButton_->addTarget(ControlEvent::TouchUpInside, [weakSelf](Control&) {
+    auto layout = std::make_shared<FlowLayout>();
+    layout->setScrollDirection(ScrollDirection::Horizontal);
+    const double inset = isPad() ? 24 : 9;
+    layout->setSectionInset(QMarginsF(inset, 0, inset, 0));
+    layout->setMinimumLineSpacing(isPad() ? -10 : -5);
+    layout->setMinimumInteritemSpacing(1000);
+    auto row = std::make_shared<CollectionView>(QRectF(), layout);
+    row->setBackgroundColor(Qt::transparent);
+    row->setAlwaysBounceHorizontal(true);
+    row->setShowsHorizontalScrollIndicator(false);
+    row->setAccessibilityIdentifier(QStringLiteral("episodeRow"));
+    registerRowViews(*row);
+    row->setDataSource(weakSelf);
+    row->setDelegate(weakSelf);
+    root->addSubview(row);
+    collectionView_ = row;
+
+    auto sticky = std::make_shared<Label>();
+    sticky->setFont(getSeasonTitleFont());
+    sticky->setTextColor(Qt::white);
+    sticky->setText(QString());
+    sticky->setUserInteractionEnabled(false);
+    root->addSubview(sticky);
+    seasonStickyTitleLabel_ = sticky;
+
+    auto seeMore = std::make_shared<View>();
+    seeMore->setAlpha(0);
+    seeMore->setUserInteractionEnabled(false);
+    auto seeMoreLabel = std::make_shared<Label>();
+    seeMoreLabel->setFont(semiBold(isPad() ? 22 : 14));
+    seeMoreLabel->setTextColor(Qt::white);
+    seeMoreLabel->setText(QStringLiteral("Se også"));
+    seeMore->addSubview(seeMoreLabel);
+    root->addSubview(seeMore);
+    stickySeMoreView_ = seeMore;
+    stickySeMoreLabel_ = seeMoreLabel;
+
+    auto notAvailable = std::make_shared<Label>();
+    notAvailable->setFont(semiBold(isPad() ? 40 : (longerSide() == 480 ? 16 : 25)));
+    notAvailable->setTextColor(Qt::white);
+    notAvailable->setTextAlignment(Qt::AlignCenter);
+    notAvailable->setNumberOfLines(0);
+    notAvailable->setHidden(true);
+    notAvailable->setAccessibilityElement(true);
+    root->addSubview(notAvailable);
+    notAvailableLabel_ = notAvailable;
+
+    auto exit = std::make_shared<CustomButton>();
+    exit->setImage(Image::named(QStringLiteral("ExitButton")));
+    exit->setAccessibilityLabel(QStringLiteral("Lukk"));
+    exit->setAccessibilityIdentifier(QStringLiteral("exitButton"));
+    exit->setAccessibilityElement(true);
+    exit->addTarget(ControlEvent::TouchUpInside, [weakSelf](Control&) {
         if (auto self = weakSelf.lock())
-            self->dismiss(true);
+            self->exitButtonTapped();
     });
-    root->addSubview(backButton_);
+    root->addSubview(exit);
+    exitButton_ = exit;
 
-    // The player moved to another episode: the closing zoom is to land on that episode's tile.
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, PlayerViewController::playerProgramSwitchNotification(), nullptr,
-        [weakSelf](const platform::Notification& notification) {
-            if (auto self = weakSelf.lock())
-                self->programSwitched(
-                    notification.userInfo.value(QStringLiteral("toProgram")).value<std::shared_ptr<Program>>());
-        });
-    loadTileImage();
-}
-
-void ProgramInfoViewController::viewWillLayoutSubviews()
-{
-    CommonViewController::viewWillLayoutSubviews();
-    if (!tileImage_)
-        return;
-    const QSizeF page = view()->bounds().size();
-    const QRectF picture = tilePictureFrame(page);
-    tileImage_->setFrame(picture);
-    tileTitle_->setFrame(QRectF(picture.left(), picture.bottom() + 8, picture.width(), 40));
-    tileButton_->setFrame(QRectF(picture.topLeft(), QSizeF(picture.width(), picture.height() + 48)));
-    const double side = platform::Device::current().isPad() ? 64 : 48;
-    backButton_->setFrame(QRectF(20, 20, side, side));
-}
-
-void ProgramInfoViewController::loadTileImage()
-{
-    const QString imageId = program_ ? program_->imageId().value_or(QString()) : QString();
-    if (imageId.isEmpty())
-        return;
-    const QSizeF page = Tools::screenSizeOrientationIndependent();
-    const int width = int(tilePictureFrame(page).width() * platform::Device::current().scale());
-    std::weak_ptr<ImageView> weakImage = tileImage_;
-    ImageFetcher::sharedFetcher().fetchImageWithId(imageId, width, [weakImage](const QImage& image) {
-        auto imageView = weakImage.lock();
-        if (imageView && !image.isNull())
-            imageView->setImage(Image(image, image.devicePixelRatio()));
+    auto back = std::make_shared<CustomButton>();
+    back->setImage(Image::named(QStringLiteral("PreviousEpisodeButton")));
+    back->setAccessibilityLabel(QStringLiteral("Tilbake"));
+    back->setAccessibilityIdentifier(QStringLiteral("backButton"));
+    back->setAccessibilityElement(true);
+    back->setHidden(true);
+    back->addTarget(ControlEvent::TouchUpInside, [weakSelf](Control&) {
+        if (auto self = weakSelf.lock())
+            self->backButtonTapped();
     });
+    root->addSubview(back);
+    backButton_ = back;
+
+    titleLabelTopConstraint_->setConstant(defaultTitleTop());
+    playButtonTopConstraint_->setConstant(defaultPlayButtonTop());
+    stickySeeMoreViewWidthConstraint_->setConstant(getCellSize().width());
+    for (const auto& constraint : {titleLabelTopConstraint_, playButtonTopConstraint_, stickySeeMoreViewWidthConstraint_})
+        root->addConstraint(constraint);
 }
 
-std::shared_ptr<ImageView> ProgramInfoViewController::tileImageCopy()
+void ProgramInfoViewController::layoutScene()
 {
-    auto copy = std::make_shared<ImageView>();
-    copy->setImage(tileImage_->image());
-    copy->setContentMode(ContentMode::ScaleToFill);
-    copy->setFrame(tileImage_->superview() ? tileImage_->superview()->convertRectToView(tileImage_->frame(), view().get())
-                                           : tileImage_->frame());
-    return copy;
+    auto root = view();
+    const QSizeF page = root->bounds().size();
+    const QSizeF cell = getCellSize();
+    const bool pad = isPad();
+
+    backgroundImageView()->setFrame(QRectF(QPointF(0, 0), page));
+    gradientImageView()->setFrame(QRectF(QPointF(0, 0), page));
+
+    const double titleMargin = pad ? 120 : 70;
+    const double titleHeight = std::ceil(TextMeasure::lineHeight(titleLabel()->font()) * 2) + 4;
+    titleLabel()->setFrame(QRectF(titleMargin, titleLabelTopConstraint_->constant(), page.width() - 2 * titleMargin, titleHeight));
+
+    const double side = playButtonSide();
+    playButton()->setFrame(QRectF((page.width() - side) / 2, playButtonTopConstraint_->constant(), side, side));
+
+    const double rowHeight = cell.height() + (pad ? 40 : 20);
+    const double rowTop = page.height() - rowHeight - (pad ? 16 : 4);
+    auto row = collectionView();
+    const QRectF rowFrame(0, rowTop, page.width(), rowHeight);
+    if (row->frame() != rowFrame)
+        row->setFrame(rowFrame);
+
+    // The sticky titles lie over the season-title line of the tiles at the row's left end.
+    const double tileTop = rowTop + (rowHeight - cell.height()) / 2;
+    const double inset = pad ? 24 : 9;
+    const double titleLine = pad ? 45 : (longerSide() == 736 ? 31 : 27);
+    seasonStickyTitleLabel()->setFrame(QRectF(inset + (pad ? 14 : 9), tileTop, cell.width() - 20, titleLine));
+    stickySeMoreView()->setFrame(QRectF(0, tileTop, stickySeeMoreViewWidthConstraint_->constant(), titleLine));
+    stickySeMoreLabel()->setFrame(QRectF(inset + (pad ? 14 : 9), 0, stickySeeMoreViewWidthConstraint_->constant() - 20, titleLine));
+
+    notAvailableLabel()->setFrame(QRectF(40, rowTop, page.width() - 80, rowHeight));
+
+    const double button = pad ? 64 : 44;
+    const double margin = pad ? 20 : 10;
+    exitButton()->setFrame(QRectF(margin, margin, button, button));
+    backButton()->setFrame(QRectF(margin + button + margin, margin, button, button));
 }
 
-void ProgramInfoViewController::playProgram()
+QSizeF ProgramInfoViewController::getCellSize()
 {
-    if (!program_)
+    const double quarter = longerSide() / 4;
+    const bool pad = isPad();
+    const double extraWidth = pad ? 27 : 18;
+    double above = pad ? 45 : 27;
+    double below = pad ? 30 : 20;
+    if (!pad && longerSide() == 736) {
+        above = 31;
+        below = 22;
+    }
+    return QSizeF(quarter + extraWidth, quarter * 9 / 16 + above + below);
+}
+
+QFont ProgramInfoViewController::getSeasonTitleFont()
+{
+    return semiBold(isPad() ? 22 : 14);
+}
+
+// --- Title -------------------------------------------------------------------------------------
+
+void ProgramInfoViewController::updateTitle(bool takeProgramTitle)
+{
+    auto title = titleLabel();
+    if (!title || !program_)
         return;
-    auto player = std::dynamic_pointer_cast<PlayerViewController>(
-        Storyboard::instantiate(storyboardName().isEmpty() ? QStringLiteral("Main") : storyboardName(),
-                                QStringLiteral("Player")));
-    if (!player)
-        return;
-    player->setAllEpisodesArray(std::make_shared<QList<std::shared_ptr<Program>>>(allEpisodes_));
-    player->setProgram(program_);
-    player->setRecommendedProgramsArray(recommendedPrograms_);
-    player->setGlobalTimeForProgram(program_);
-    player->setRecommendedCellSize(tileImage_->frame().size());
+    const QString programTitle = program_->title().value_or(QString());
+    double size = 55;
+    if (!isPad()) {
+        if (longerSide() == 736)
+            size = programTitle.size() <= 30 ? 33 : 26;
+        else
+            size = programTitle.size() <= 25 ? 25 : 20;
+    }
+    title->setFont(semiBold(size));
 
-    playerTransition_->setPresenting(true);
-    playerTransition_->setImageToAnimate(tileImageCopy());
-    player->setTransitioningDelegate(playerTransition_);
-    present(player, true);
+    const QJsonValue seriesTitle = program_->series().value_or(QJsonObject()).value(QStringLiteral("title"));
+    if (seriesTitle.isString())
+        title->setText(seriesTitle.toString());
+    else if (takeProgramTitle)
+        title->setText(programTitle);
+    title->setHidden(false);
+    title->setAccessibilityValue(programTitle);
+
+    if (!isPad() && titleNumberOfLines() == 2) {
+        titleLabelTopConstraint_->setConstant(longerSide() == 736 ? 30 : 13);
+        if (longerSide() == 667)
+            playButtonTopConstraint_->setConstant(100);
+    }
+    view()->setNeedsLayout();
 }
 
-void ProgramInfoViewController::programSwitched(const std::shared_ptr<Program>&)
+int ProgramInfoViewController::titleNumberOfLines() const
 {
-    // The page has one tile: the closing zoom lands on it whatever episode plays.
-    if (auto old = view()->viewWithTag(ViewPlayerTransition::imageToAnimateTag))
-        old->removeFromSuperview();
-    auto copy = tileImageCopy();
-    copy->setTag(ViewPlayerTransition::imageToAnimateTag);
-    view()->addSubview(copy);
-    playerTransition_->setImageToAnimate(copy);
-    playerTransition_->imageToAnimateChangeNotification();
+    auto title = titleLabel();
+    if (!title || title->text().isEmpty())
+        return 1;
+    double width = title->bounds().width();
+    if (width <= 0) {
+        const double margin = isPad() ? 120 : 70;
+        width = longerSide() - 2 * margin;
+    }
+    const double height = TextMeasure::wrappedHeight(title->text(), title->font(), width);
+    return height > TextMeasure::lineHeight(title->font()) + 0.5 ? 2 : 1;
+}
+
+// --- Availability messages -----------------------------------------------------------------------
+
+void ProgramInfoViewController::handleNotAvailableCase(const std::shared_ptr<Program>& program)
+{
+    QString message;
+    if (!program)
+        message = QStringLiteral("Ikke tilgjengelig");
+    else if (Tools::isGeoblocked(*program) && !isNorwegianIp)
+        message = QStringLiteral("Ikke tilgjengelig fra utlandet");
+    else if (Tools::shouldBlockProgramFromUser(program->legalAge()))
+        message = QStringLiteral("Du er ikke gammel nok til å se dette programmet");
+
+    const bool hasMessage = !message.isEmpty();
+    if (auto label = notAvailableLabel()) {
+        label->setText(message);
+        label->setHidden(!hasMessage);
+    }
+    if (auto row = collectionView())
+        row->setHidden(hasMessage);
+    if (auto sticky = seasonStickyTitleLabel())
+        sticky->setHidden(hasMessage);
+    if (auto button = playButton())
+        button->setHidden(hasMessage);
 }

@@ -1,0 +1,194 @@
+// The programme page's row: sections and items, tile sizes, the separators between sections,
+// the "Se også" label tile, and the folding of long seasons into one stacked tile.
+
+#include "browse/ProgramInfoViewController.h"
+
+#include "helpers/AnalyticsNames.h"
+#include "helpers/Tools.h"
+#include "helpers/ZULGoogleAnalyticsLogger.h"
+#include "model/Program.h"
+#include "platform/core/Device.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Label.h"
+
+using namespace platform::ui;
+
+namespace {
+
+const QString kSectionHeader = QStringLiteral("SectionHeader");
+const QString kSeeMoreInfoCell = QStringLiteral("SeeMoreInfoCell");
+
+bool isPad()
+{
+    return platform::Device::current().isPad();
+}
+
+// The first tile of the "Se også" section: only its title, over the tiles' title line.
+class SeeMoreInfoCell : public CollectionViewCell {
+public:
+    SeeMoreInfoCell()
+    {
+        auto label = std::make_shared<Label>();
+        label->setTag(ProgramInfoViewController::seeMoreLabelTag);
+        label->setTextColor(Qt::white);
+        contentView()->addSubview(label);
+        label_ = label;
+    }
+    void layoutSubviews() override
+    {
+        CollectionViewCell::layoutSubviews();
+        const double inset = isPad() ? 14 : 9;
+        const double line = isPad() ? 45 : (Tools::screenSizeOrientationIndependent().width() == 736 ? 31 : 27);
+        label_->setFrame(QRectF(inset, 0, bounds().width() - 2 * inset, line));
+    }
+
+private:
+    std::shared_ptr<Label> label_;
+};
+
+} // namespace
+
+void ProgramInfoViewController::registerRowViews(CollectionView& row)
+{
+    row.registerCellClass<SeeMoreInfoCell>(kSeeMoreInfoCell);
+    row.registerSupplementaryViewClass<CollectionReusableView>(CollectionElementKind::sectionHeader, kSectionHeader);
+    registerEpisodeCell(row);
+}
+
+bool ProgramInfoViewController::isFilmPage() const
+{
+    return seasonsArray_ && seasonsArray_->size() == 1 && seasonsArray_->first().isFilm();
+}
+
+std::shared_ptr<Program> ProgramInfoViewController::programAtIndexPath(const IndexPath& indexPath) const
+{
+    if (!seasonsArray_ || indexPath.section < 0 || indexPath.section >= seasonsArray_->size() || indexPath.item < 0)
+        return nullptr;
+    const ProgramInfoSeason& season = seasonsArray_->at(indexPath.section);
+    if (season.isFilm())
+        return indexPath.item == 0 ? season.film : nullptr;
+    const ProgramList episodes = getSeasonEpisodes(season).value_or(ProgramList());
+    return indexPath.item < episodes.size() ? episodes.at(indexPath.item) : nullptr;
+}
+
+bool ProgramInfoViewController::shouldFoldSeason(int section)
+{
+    int episodes = 0;
+    if (seasonsArray_ && section >= 0 && section < seasonsArray_->size())
+        episodes = int(getSeasonEpisodes(seasonsArray_->at(section)).value_or(ProgramList()).size());
+    return getAllEpisodesInOrder().size() >= 50 && seasonsArray_ && seasonsArray_->size() >= 3 && episodes > 1;
+}
+
+bool ProgramInfoViewController::isFoldedStack(int section)
+{
+    return shouldFoldSeason(section) && !isSeasonExpanded(section)
+        && !(currentProgramIndexPath_ && currentProgramIndexPath_->section == section);
+}
+
+int ProgramInfoViewController::numberOfSectionsInCollectionView(CollectionView&)
+{
+    if (!seasonsArray_)
+        return recommendedSectionIndex_ > 0 ? 2 : 1;
+    return int(seasonsArray_->size()) + (recommendedSectionIndex_ >= 1 ? 1 : 0);
+}
+
+int ProgramInfoViewController::numberOfItemsInSection(CollectionView&, int section)
+{
+    if (!seasonsArray_)
+        return 0;
+    if (section == 0 && seasonsArray_->size() == 1 && program_ && program_->seriesId().value_or(QString()).isEmpty())
+        return 1;
+    if (section == recommendedSectionIndex_)
+        return int(recommendedProgramsArray_.size()) + 1;
+    if (section < 0 || section >= seasonsArray_->size())
+        return 0;
+    if (isFoldedStack(section))
+        return 1;
+    if (!isSeasonExpanded(section))
+        markSeasonExpanded(section);
+    return int(getSeasonEpisodes(seasonsArray_->at(section)).value_or(ProgramList()).size());
+}
+
+QSizeF ProgramInfoViewController::sizeForItemAtIndexPath(CollectionView&, FlowLayout&, const IndexPath&)
+{
+    return getCellSize();
+}
+
+QSizeF ProgramInfoViewController::referenceSizeForHeaderInSection(CollectionView& collectionView, FlowLayout&,
+                                                                  int section)
+{
+    if (section < recommendedSectionIndex_)
+        return QSizeF(0, 0);
+    return QSizeF(1, collectionView.bounds().height());
+}
+
+std::shared_ptr<CollectionReusableView> ProgramInfoViewController::viewForSupplementaryElementOfKind(
+    CollectionView& collectionView, const QString& kind, const IndexPath& indexPath)
+{
+    auto header = collectionView.dequeueReusableSupplementaryView(kind, kSectionHeader, indexPath);
+    if (!header)
+        return header;
+    header->setBackgroundColor(Qt::transparent);
+    const double gap = isPad() ? 42 : 26;
+    auto line = header->viewWithTag(separatorTag);
+    if (!line) {
+        line = std::make_shared<View>();
+        line->setTag(separatorTag);
+        line->setBackgroundColor(QColor(255, 255, 255, 77));
+        header->addSubview(line);
+    }
+    line->setFrame(QRectF(0, gap + 2, 1, collectionView.bounds().height() - 2 * gap));
+    return header;
+}
+
+std::shared_ptr<CollectionViewCell> ProgramInfoViewController::cellForItemAtIndexPath(CollectionView& collectionView,
+                                                                                    const IndexPath& indexPath)
+{
+    if (indexPath.section == recommendedSectionIndex_ && indexPath.item == 0) {
+        auto cell = collectionView.dequeueReusableCell(kSeeMoreInfoCell, indexPath);
+        cell->setAccessibilityElement(true);
+        cell->setAccessibilityLabel(QStringLiteral("Se også"));
+        cell->setAccessibilityValue(QString());
+        cell->setUserInteractionEnabled(false);
+        if (auto label = std::dynamic_pointer_cast<Label>(cell->viewWithTag(seeMoreLabelTag))) {
+            label->setFont(Fonts::font(QStringLiteral("LFTEtica-SemiBold"), isPad() ? 22 : 14));
+            label->setText(QStringLiteral("Se også"));
+        }
+        return cell;
+    }
+    return episodeCellForItem(collectionView, indexPath);
+}
+
+void ProgramInfoViewController::scrollViewDidScroll(ScrollView&)
+{
+    adjustSeasonTitle();
+}
+
+void ProgramInfoViewController::expandedSeason(int section, std::function<void()> completion)
+{
+    ZULGoogleAnalyticsLogger::defaultGALogger().logEvent(kGACategoryProgramInfo, kGAActionExpandSeason, QString());
+    markSeasonExpanded(section);
+    isUpdatingSeasonFold_ = true;
+    auto row = collectionView();
+    if (row) {
+        row->setUserInteractionEnabled(false);
+        row->reloadSections({section});
+    }
+    adjustSeasonTitle();
+    std::weak_ptr<ProgramInfoViewController> weakSelf = sharedAs<ProgramInfoViewController>();
+    Tools::delayCallback(
+        [weakSelf, completion = std::move(completion)] {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            self->isUpdatingSeasonFold_ = false;
+            if (auto row = self->collectionView())
+                row->setUserInteractionEnabled(true);
+            self->adjustSeasonTitle();
+            self->didTapOnProgram_ = false;
+            if (completion)
+                completion();
+        },
+        0.5, weak_from_this());
+}

@@ -426,7 +426,10 @@ void ProgramInfoViewController::loadProgramImage()
         self->didLoadProgramImage_ = true;
         const Image image(picture, picture.devicePixelRatio());
         if (auto background = self->backgroundImageView()) {
-            background->setImage(image);
+            if (self->imageName_.isEmpty() || self->imageName_ == imageId)
+                background->setImage(image);
+            else
+                background->crossDissolveToImage(image, 0.6);
         }
         if (auto gradient = self->gradientImageView())
             gradient->setImage(Image::named(platform::Device::current().isPad() ? QStringLiteral("ProgramInfoGradientPad")

@@ -3,6 +3,7 @@
 
 #include "browse/ProgramInfoViewController.h"
 
+#include "browse/InfoPageEpisodeCollectionViewCell.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/Tools.h"
 #include "helpers/ZULGoogleAnalyticsLogger.h"
@@ -32,15 +33,15 @@ public:
         auto label = std::make_shared<Label>();
         label->setTag(ProgramInfoViewController::seeMoreLabelTag);
         label->setTextColor(Qt::white);
+        label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         contentView()->addSubview(label);
         label_ = label;
     }
     void layoutSubviews() override
     {
         CollectionViewCell::layoutSubviews();
-        const double inset = isPad() ? 14 : 9;
-        const double line = isPad() ? 45 : (Tools::screenSizeOrientationIndependent().width() == 736 ? 31 : 27);
-        label_->setFrame(QRectF(inset, 0, bounds().width() - 2 * inset, line));
+        const QRectF picture = InfoPageEpisodeCollectionViewCell::pictureFrame(bounds().size());
+        label_->setFrame(QRectF(picture.left(), 0, picture.width(), picture.top()));
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "Views/CustomButton.h"
 #include "app/AppDelegate.h"
+#include "browse/InfoPageEpisodeCollectionViewCell.h"
 #include "browse/ViewInfoPageTransition.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/Tools.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/MotionEffect.h"
 #include "platform/ui/TextLayout.h"
 #include "player/ViewPlayerTransition.h"
 
@@ -194,6 +196,12 @@ void ProgramInfoViewController::buildScene()
     auto background = std::make_shared<ImageView>();
     background->setContentMode(ContentMode::ScaleAspectFill);
     background->setClipsToBounds(true);
+    if (isPad()) {
+        background->addMotionEffect(InterpolatingMotionEffect::make(
+            QStringLiteral("center.x"), MotionEffectType::TiltAlongHorizontalAxis, -25, 25));
+        background->addMotionEffect(InterpolatingMotionEffect::make(
+            QStringLiteral("center.y"), MotionEffectType::TiltAlongVerticalAxis, -10, 10));
+    }
     root->addSubview(background);
     backgroundImageView_ = background;
 
@@ -216,7 +224,7 @@ void ProgramInfoViewController::buildScene()
     titleLabel_ = title;
 
     auto play = std::make_shared<CustomButton>();
-    play->setImage(Image::named(QStringLiteral("PlayButton")));
+    play->setImage(Image::named(QStringLiteral("ProgramInfoPlayButton")));
     play->setAccessibilityLabel(QStringLiteral("Spill av"));
     play->setAccessibilityIdentifier(QStringLiteral("playButton"));
     play->setAccessibilityElement(true);
@@ -248,6 +256,7 @@ void ProgramInfoViewController::buildScene()
     auto sticky = std::make_shared<Label>();
     sticky->setFont(getSeasonTitleFont());
     sticky->setTextColor(Qt::white);
+    sticky->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     sticky->setText(QString());
     sticky->setUserInteractionEnabled(false);
     root->addSubview(sticky);
@@ -259,6 +268,7 @@ void ProgramInfoViewController::buildScene()
     auto seeMoreLabel = std::make_shared<Label>();
     seeMoreLabel->setFont(semiBold(isPad() ? 22 : 14));
     seeMoreLabel->setTextColor(Qt::white);
+    seeMoreLabel->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     seeMoreLabel->setText(QStringLiteral("Se også"));
     seeMore->addSubview(seeMoreLabel);
     root->addSubview(seeMore);
@@ -288,7 +298,7 @@ void ProgramInfoViewController::buildScene()
     exitButton_ = exit;
 
     auto back = std::make_shared<CustomButton>();
-    back->setImage(Image::named(QStringLiteral("PreviousEpisodeButton")));
+    back->setImage(Image::named(QStringLiteral("ProgramInfoBackButton")));
     back->setAccessibilityLabel(QStringLiteral("Tilbake"));
     back->setAccessibilityIdentifier(QStringLiteral("backButton"));
     back->setAccessibilityElement(true);
@@ -334,10 +344,11 @@ void ProgramInfoViewController::layoutScene()
     // The sticky titles lie over the season-title line of the tiles at the row's left end.
     const double tileTop = rowTop + (rowHeight - cell.height()) / 2;
     const double inset = pad ? 24 : 9;
-    const double titleLine = pad ? 45 : (longerSide() == 736 ? 31 : 27);
-    seasonStickyTitleLabel()->setFrame(QRectF(inset + (pad ? 14 : 9), tileTop, cell.width() - 20, titleLine));
-    stickySeMoreView()->setFrame(QRectF(0, tileTop, stickySeeMoreViewWidthConstraint_->constant(), titleLine));
-    stickySeMoreLabel()->setFrame(QRectF(inset + (pad ? 14 : 9), 0, stickySeeMoreViewWidthConstraint_->constant() - 20, titleLine));
+    const QRectF picture = InfoPageEpisodeCollectionViewCell::pictureFrame(cell);
+    seasonStickyTitleLabel()->setFrame(QRectF(inset + picture.left(), tileTop, picture.width(), picture.top()));
+    const double seeMoreWidth = stickySeeMoreViewWidthConstraint_->constant();
+    stickySeMoreView()->setFrame(QRectF(0, tileTop, seeMoreWidth, picture.top()));
+    stickySeMoreLabel()->setFrame(QRectF(inset + picture.left(), 0, std::max(0.0, seeMoreWidth - inset - picture.left()), picture.top()));
 
     notAvailableLabel()->setFrame(QRectF(40, rowTop, page.width() - 80, rowHeight));
 

@@ -217,6 +217,9 @@ private:
     void showTileProgress(const platform::ui::IndexPath& indexPath, bool animated);
     // The programme the tile on screen at the path shows; null when no tile is on screen there.
     std::shared_ptr<Program> tileProgram(const platform::ui::IndexPath& indexPath) const;
+    std::shared_ptr<InfoPageEpisodeCollectionViewCell> episodeCell(const platform::ui::IndexPath& indexPath) const;
+    void loadCellImage(const std::shared_ptr<InfoPageEpisodeCollectionViewCell>& cell,
+                       const platform::ui::IndexPath& indexPath);
     void layoutScene();
     void fetchProgram(const QString& programId, const std::shared_ptr<Series>& series);
     void programFetched(const std::shared_ptr<Program>& fetched, const std::shared_ptr<Series>& series);

@@ -69,7 +69,7 @@ TEST_F(ProgramInfoTapsTest, ThePlayButtonPlaysTheCurrentEpisodeWithThePagesEpiso
     ASSERT_TRUE(player->recommendedProgramsArray());
     EXPECT_EQ(programIdsOf(*player->recommendedProgramsArray()), QStringList({"FILM1"}));
     EXPECT_EQ(player->transitioningDelegate(), page->playerTransition());
-    EXPECT_EQ(player->recommendedCellSize(), page->playerTransition()->imageToAnimate()->frame().size());
+    EXPECT_EQ(player->recommendedCellSize(), QSizeF(256, 144));  // the tile's picture on a pad
     EXPECT_EQ(page->selectedProgram()->programId(), "E11");
 
     const QStringList logged = events();

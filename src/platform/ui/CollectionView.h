@@ -121,7 +121,8 @@ public:
     // Forgets counts, layout and selection; the cells on display leave (didEndDisplayingCell) and
     // the next layout pass asks for them anew.
     void reloadData();
-    // These take effect at once (as a batch of updates when not inside one).
+    // These take effect at once (as a batch of updates when not inside one). A reloaded section
+    // may come back with another number of items.
     void reloadSections(const std::vector<int>& sections);
     void reloadItems(const std::vector<IndexPath>& indexPaths);
     void insertSections(const std::vector<int>& sections);

@@ -194,10 +194,19 @@ std::optional<CollectionView::UpdateMapping> CollectionView::mapUpdates(const st
         movedIn[to.section].insert(to.item);
     }
 
+    const std::set<int> reloadedSections(updates.reloadedSections.begin(), updates.reloadedSections.end());
     for (int section = 0; section < oldSections; ++section) {
         const int target = mapping.sections[std::size_t(section)];
         if (target < 0)
             continue;
+        // A reloaded section may come back with another number of items: all its views are
+        // made anew, so none of its old items maps to a new one.
+        if (reloadedSections.count(section) && deleted[section].empty() && movedOut[section].empty()
+            && inserted[target].empty() && movedIn[target].empty()) {
+            for (int item = 0; item < itemCounts_[std::size_t(target)]; ++item)
+                mapping.appearing.insert(IndexPath(target, item));
+            continue;
+        }
         const auto& gone = deleted[section];
         const auto& out = movedOut[section];
         const auto& added = inserted[target];

@@ -119,6 +119,15 @@ TEST(CollectionView, ReloadsLetTheCellsOnDisplayGoAndAskForThemAnew)
     view->reloadSections({0});
     EXPECT_EQ(source->events,
               (QStringList {"end:0.0", "end:0.1", "end:0.2", "display:0.0", "display:0.1", "display:0.2"}));
+
+    // A reloaded section may come back longer.
+    source->events.clear();
+    source->counts = {4};
+    view->reloadSections({0});
+    view->layoutIfNeeded();
+    EXPECT_EQ(view->numberOfItemsInSection(0), 4);
+    EXPECT_EQ(source->events, (QStringList {"end:0.0", "end:0.1", "end:0.2", "display:0.0", "display:0.1",
+                                            "display:0.2", "display:0.3"}));
 }
 
 TEST(CollectionView, BatchUpdatesKeepTheCellsOfRemainingItemsAndCompleteAfterTheAnimation)

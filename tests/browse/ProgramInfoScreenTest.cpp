@@ -108,6 +108,7 @@ TEST_F(ProgramInfoScreenTest, ATileTapPlaysItsEpisodeAndMovesTheMark)
     ASSERT_EQ(page->currentProgramIndexPath(), IndexPath(0, 1));
 
     tapLabelled("Episode 2");
+    loop.advance(0.5);
     auto player = std::dynamic_pointer_cast<PlayerViewController>(page->presentedViewController());
     ASSERT_TRUE(player);
     this->player = player;
@@ -120,6 +121,47 @@ TEST_F(ProgramInfoScreenTest, ATileTapPlaysItsEpisodeAndMovesTheMark)
     EXPECT_TRUE(logged.filter("|Play main|").isEmpty());
     // The player starts on the tapped tile's picture.
     EXPECT_EQ(player->transitionImageView()->image().pixels(), tile(IndexPath(0, 0))->episodeImageView()->image().pixels());
+
+    // Back from the player after watching: the tile shows the progress and keeps its mark.
+    watched(programs.at(1).toObject(), 300);
+    input->tap(*player->exitButton());
+    loop.advance(1.5);
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+    EXPECT_FALSE(page->didTapOnProgram());
+    auto back = tile(IndexPath(0, 0));
+    EXPECT_FALSE(back->progressContainerView()->isHidden());
+    EXPECT_FALSE(back->viewForBorder()->isHidden());
+    EXPECT_EQ(page->program()->programId(), "E12");
+    EXPECT_EQ(page->exitButton()->accessibilityValue(), page->titleLabel()->text());
+}
+
+TEST_F(ProgramInfoScreenTest, TheSeeAlsoTitleStaysAtTheLeftEdgeOnceItsTileScrollsPast)
+{
+    const QJsonArray programs {episode("E11", 1, "1:2"), episode("E12", 1, "2:2")};
+    QJsonArray many;
+    for (int i = 0; i < 6; ++i)
+        many.append(QJsonObject {{"programId", QStringLiteral("R%1").arg(i)}, {"title", QStringLiteral("Tips %1").arg(i)},
+                                 {"imageId", QStringLiteral("img-R%1").arg(i)}});
+    answerEpisodes(seasons({"Sesong 1"}), programs, many);
+    openPage(programmeWithId("E11"));
+    auto row = page->collectionView();
+    EXPECT_EQ(page->stickySeMoreView()->alpha(), 0);
+    EXPECT_EQ(page->seasonStickyTitleLabel()->text(), "Sesong 1");
+
+    // Scrolled along until the label tile has just passed the left edge.
+    std::shared_ptr<platform::ui::CollectionViewCell> label;
+    for (double x = row->contentOffset().x(); x < row->maximumContentOffset().x(); x += 20) {
+        row->setContentOffset(QPointF(x, 0));
+        window->layoutIfNeeded();
+        label = row->cellForItemAtIndexPath(IndexPath(1, 0));
+        if (label && row->convertRectToView(label->frame(), page->view().get()).left() < -20)
+            break;
+    }
+    ASSERT_TRUE(label);
+    EXPECT_EQ(page->stickySeMoreView()->alpha(), 1);
+    EXPECT_EQ(label->alpha(), 0);
+    EXPECT_EQ(page->seasonStickyTitleLabel()->alpha(), 0);
+    saveSnapshot("programinfo-see-also-pinned");
 }
 
 TEST_F(ProgramInfoScreenTest, ASeeAlsoSeriesTileOpensThatSeriesOnAPageOfItsOwn)

@@ -122,6 +122,12 @@ TEST_F(ProgramInfoScreenTest, ATileTapPlaysItsEpisodeAndMovesTheMark)
     // The player starts on the tapped tile's picture.
     EXPECT_EQ(player->transitionImageView()->image().pixels(), tile(IndexPath(0, 0))->episodeImageView()->image().pixels());
 
+    // The picture the page hands its closing transition: the played tile's, from the cache.
+    EXPECT_FALSE(page->getSelectedProgramImage().isNull());
+    const auto background = page->backgroundImageView()->image();
+    page->setMainImage(platform::ui::Image());
+    EXPECT_EQ(page->backgroundImageView()->image().pixels(), background.pixels()) << "a null picture is ignored";
+
     // Back from the player after watching: the tile shows the progress and keeps its mark.
     watched(programs.at(1).toObject(), 300);
     input->tap(*player->exitButton());

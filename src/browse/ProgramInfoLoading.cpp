@@ -15,6 +15,7 @@
 #include "network/ImageFetcher.h"
 #include "network/JSONHelper.h"
 #include "network/JsonFetcher.h"
+#include "network/JsonFetcherURLs.h"
 #include "platform/core/Device.h"
 #include "platform/core/MainLoop.h"
 #include "platform/ui/Accessibility.h"
@@ -95,7 +96,10 @@ std::optional<IndexPath> ProgramInfoViewController::getIndexPathByProgram(const 
 {
     if (!program || !seasonsArray_)
         return std::nullopt;
+    // A programme without an id is none of the page's episodes.
     const std::optional<QString> wanted = program->programId();
+    if (!wanted || wanted->isEmpty())
+        return std::nullopt;
     for (int section = 0; section < seasonsArray_->size(); ++section) {
         const auto episodes = getSeasonEpisodes(seasonsArray_->at(section));
         if (!episodes)
@@ -145,8 +149,13 @@ void ProgramInfoViewController::loadAllEpisodes(const std::shared_ptr<Series>& s
 
     QString idToFetch = programId;
     const auto watched = Tools::isSeriesInWatchedList(program_->seriesId());
-    if (watched && isEpisodeAvailable(*watched) && program_->source() != ProgramSource::plugs)
-        idToFetch = watched->episodeId().value_or(programId);
+    if (watched && isEpisodeAvailable(*watched) && program_->source() != ProgramSource::plugs
+        && !watched->episodeId().value_or(QString()).isEmpty())
+        idToFetch = *watched->episodeId();
+    // The catalogue client makes no request, and so gives no answer, for an id that cannot be a
+    // path of its own: the load ends here instead of spinning for ever.
+    if (!JsonFetcherURLs::isOwnSegment(idToFetch))
+        return loadFailed();
     fetchProgram(idToFetch, series);
 }
 

@@ -139,6 +139,8 @@ void ProgramInfoViewController::playProgram(const std::shared_ptr<Program>& prog
                        });
     presentedPlayer_ = player;
     present(player, true);
+    if (presentedViewController() != player)
+        didTapOnProgram_ = false;  // the presentation was refused: the page takes taps again
 }
 
 void ProgramInfoViewController::openRecommendation(const IndexPath& indexPath)
@@ -166,10 +168,16 @@ void ProgramInfoViewController::openRecommendation(const IndexPath& indexPath)
     infoPageTransition_->setImageToAnimate(getCellImageView(indexPath));
     page->setTransitioningDelegate(infoPageTransition_);
     present(page, true);
+    if (presentedViewController() != page)
+        didTapOnProgram_ = false;  // the presentation was refused: the page takes taps again
 }
 
 void ProgramInfoViewController::playerSwitchEpisodeNotification(const platform::Notification& notification)
 {
+    // The observation filters by address; a later player may reuse the address of a freed one.
+    const auto player = presentedPlayer_.lock();
+    if (!player || notification.object != player.get())
+        return;
     const auto from = notification.userInfo.value(QStringLiteral("fromProgram")).value<std::shared_ptr<Program>>();
     const auto to = notification.userInfo.value(QStringLiteral("toProgram")).value<std::shared_ptr<Program>>();
     const std::optional<IndexPath> toPath = getIndexPathByProgram(to);

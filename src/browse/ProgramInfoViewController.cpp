@@ -21,6 +21,7 @@
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/MotionEffect.h"
 #include "platform/ui/TextLayout.h"
+#include "player/PlayerViewController.h"
 #include "player/ViewPlayerTransition.h"
 
 #include <cmath>
@@ -102,6 +103,7 @@ bool ProgramInfoViewController::isNested() const
     if (!presenter)
         return false;
     return presenter->sceneId() == QStringLiteral("Player") || presenter->sceneId() == QStringLiteral("ProgramInfo")
+        || std::dynamic_pointer_cast<PlayerViewController>(presenter)
         || std::dynamic_pointer_cast<ProgramInfoViewController>(presenter);
 }
 
@@ -158,14 +160,6 @@ void ProgramInfoViewController::viewDidAppear(bool animated)
         loadProgramImage();
     }
     returnedToPage();
-}
-
-void ProgramInfoViewController::viewDidLayoutSubviews()
-{
-    CommonViewController::viewDidLayoutSubviews();
-    // The loader turns where the play button will appear.
-    if (auto button = playButton())
-        setLoaderFrame(button->frame());
 }
 
 // --- Background picture ------------------------------------------------------------------------
@@ -356,6 +350,10 @@ void ProgramInfoViewController::layoutScene()
     const double margin = pad ? 20 : 10;
     exitButton()->setFrame(QRectF(margin, margin, button, button));
     backButton()->setFrame(QRectF(margin + button + margin, margin, button, button));
+
+    // The loader turns where the play button will appear (placed above, in this same pass).
+    if (auto play = playButton())
+        setLoaderFrame(play->frame());
 }
 
 QSizeF ProgramInfoViewController::getCellSize()

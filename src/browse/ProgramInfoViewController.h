@@ -194,7 +194,6 @@ public:
     // --- Life cycle ------------------------------------------------------------------------------
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
 
     // The section header's separator line.
     static constexpr int separatorTag = 100;

@@ -8,15 +8,10 @@ using platform::net::percentEncodeUnreserved;
 
 namespace JsonFetcherURLs {
 
-namespace {
-
-// Whether `text` (before escaping) can be sent as one path segment of its own.
 bool isOwnSegment(const QString& text)
 {
     return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..");
 }
-
-} // namespace
 
 QString searchIndex(const QString& catalogueBase)
 {

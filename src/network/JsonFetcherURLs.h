@@ -13,6 +13,10 @@
 // The functions that take one give nullopt for it.
 namespace JsonFetcherURLs {
 
+// Whether `text` (before escaping) can be sent as one path segment of its own; a request for an
+// id that cannot is never made.
+bool isOwnSegment(const QString& text);
+
 QString searchIndex(const QString& catalogueBase);                 // search/indexelements
 std::optional<QString> series(const QString& catalogueBase, const QString& seriesId);
 // programs/<id>?viewerAgeLimit=<limit>; the limit is always sent.

@@ -151,13 +151,17 @@ TEST_F(ProgramInfoLoadingTest, ASeriesWithNothingAvailableSaysSo)
 
 TEST_F(ProgramInfoLoadingTest, AFailedFetchStopsTheLoaderAndShowsNoMessage)
 {
-    openPage(programmeWithId("MISSING1"));
-    EXPECT_FALSE(page->isLoading());
-    EXPECT_EQ(page->playButton()->alpha(), 0);
-    EXPECT_TRUE(page->notAvailableLabel()->isHidden());
-    EXPECT_FALSE(page->seasonsArray().has_value());
-    EXPECT_EQ(sections(), 1);
-    EXPECT_EQ(items(0), 0);
+    // An unknown id, and ids the catalogue client never asks for (no answer would ever come).
+    for (const QString id : {QStringLiteral("MISSING1"), QStringLiteral(".."), QStringLiteral(".")}) {
+        SCOPED_TRACE(id.toStdString());
+        openPage(programmeWithId(id));
+        EXPECT_FALSE(page->isLoading());
+        EXPECT_EQ(page->playButton()->alpha(), 0);
+        EXPECT_TRUE(page->notAvailableLabel()->isHidden());
+        EXPECT_FALSE(page->seasonsArray().has_value());
+        EXPECT_EQ(sections(), 1);
+        EXPECT_EQ(items(0), 0);
+    }
 }
 
 TEST_F(ProgramInfoLoadingTest, AFilmIsOneSeasonOfItselfWithItsRecommendationsInSectionOne)

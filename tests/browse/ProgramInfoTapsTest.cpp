@@ -113,6 +113,16 @@ TEST_F(ProgramInfoTapsTest, ThePageFollowsOnlyItsOwnPlayerToItsOwnEpisodes)
     loop.advance(1);
     EXPECT_EQ(page->presentedViewController(), nullptr);
     EXPECT_FALSE(page->didTapOnProgram());
+
+    // Once that player is gone, a sender at its address (a later player may get it) moves nothing.
+    const void* closedPlayer = player.get();
+    std::weak_ptr<PlayerViewController> closed = player;
+    this->player.reset();
+    player.reset();
+    loop.advance(1);
+    ASSERT_TRUE(closed.expired());
+    postSwitch(closedPlayer, "E12", "E13");
+    EXPECT_EQ(page->currentProgramIndexPath(), IndexPath(1, 0));
     window->setRootScreen(nullptr);
     presenter.reset();
     std::weak_ptr<ProgramInfoViewController> gone = page;

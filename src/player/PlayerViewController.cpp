@@ -409,10 +409,6 @@ void PlayerViewController::playerReachedEnd()
     exitButtonTapped(nullptr);
 }
 
-void PlayerViewController::syncScrubber() { }
-
-void PlayerViewController::updateTimerLabel() { }
-
 // --- Playing -----------------------------------------------------------------------------------------
 
 void PlayerViewController::play()
@@ -478,13 +474,7 @@ void PlayerViewController::appDidEnterBackground()
     PlayerCommonViewController::appDidEnterBackground();
 }
 
-// --- Actions whose behaviour the controls, the next episode and the watched time bring -----------------
+// --- Actions whose behaviour the next episode brings ---------------------------------------------------
 
-void PlayerViewController::playPauseButtonTapped(View*) { }
-void PlayerViewController::scrubbingStarted(Control*) { }
-void PlayerViewController::scrubberValueChanged(Control*) { }
-void PlayerViewController::scrubbingEnded(Control*) { }
-void PlayerViewController::infoButtonClicked(View*) { }
-void PlayerViewController::subtitleButtonTapped(View*) { }
 void PlayerViewController::previousEpisodeButtonTapped(View*) { }
 void PlayerViewController::nextEpisodeButtonTapped(View*) { }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Program;
+class ToastView;
 
 namespace platform::ui {
 class CollectionView;
@@ -61,7 +62,12 @@ public:
     bool isPrevTransitionStillNotDone() const { return isPrevTransitionStillNotDone_; }
     float timeLeftToAutoplay() const { return timeLeftToAutoplay_; }
     const std::shared_ptr<platform::Timer>& autoplayTimer() const { return autoplayTimer_; }
+    const std::shared_ptr<platform::Timer>& subtitleRemoveTimer() const { return subtitleRemoveTimer_; }
     const std::shared_ptr<platform::ui::View>& videoView() const { return videoView_; }
+    // The subtitle hint: made at the first hint and kept, transparent between hints.
+    const std::shared_ptr<ToastView>& toastView() const { return toastView_; }
+    const std::shared_ptr<platform::ui::Label>& subtitleToastLabel() const { return subtitleToastLabel_; }
+    const std::shared_ptr<platform::ui::GradientLayer>& padInfoBottomGradient() const { return padInfoBottomGradient_; }
 
     // --- Outlets of the scene ------------------------------------------------------------------------
     struct Outlets {
@@ -132,6 +138,11 @@ public:
     void updateTimerLabel() override;
 
     // --- Overrides of the base ------------------------------------------------------------------------
+    // Taps change nothing while the "Se også" row is up.
+    void showOrHideControls(platform::ui::GestureRecognizer& tap) override;
+    // Captions show only while the controls are hidden; with an external screen the controls stay.
+    void showControls() override;
+    void hideControls() override;
     void retryLoadingPlayer() override;
     void exitButtonTapped(platform::ui::View* sender) override;
     void cleanBeforeExitPlayer() override;
@@ -149,19 +160,40 @@ public:
     void previousEpisodeButtonTapped(platform::ui::View* sender);
     void nextEpisodeButtonTapped(platform::ui::View* sender);
 
-    // --- Steps of the controls, the episode change and the watched time ------------------------------
-    // Hooks here: the controls, the next episode with its recommendations, and the watched time
-    // fill them.
-    virtual void setProgramInfo() { }
+    // --- The programme's information and the subtitle hint --------------------------------------------
+    // Fills the information from `program`: a band at the bottom on pad, the info panel on phone.
+    void setProgramInfo();
+    // The availability line: the three fixed texts as they are, any other inside "Tilgjengelig i".
+    QString getAvailabilityText() const;
+    // "Episode <n>, <season>" for an episode number with a ":", the number or date as it is
+    // otherwise; empty for a programme outside a series.
+    QString getSubtitle() const;
+    // The name of the season with that id in the programme's series; empty when not listed.
+    QString getSeasonName(std::int32_t seasonId) const;
+    void showSubtitleToastView(const QString& text);
+    void removeSubtitleToastView(platform::Timer* timer);
+    void removeSubtitleToastViewWithoutAnimate(bool immediately);
+
+    static constexpr double subtitleToastSeconds = 1.75;
+    static constexpr double subtitleToastFadeInDuration = 0.25;
+    static constexpr double subtitleToastFadeOutDuration = 0.15;
+    static QString subtitlesOnText() { return QStringLiteral("Teksting på"); }
+    static QString subtitlesOffText() { return QStringLiteral("Teksting av"); }
+
+    // --- Steps of the next episode with its recommendations, and of the watched time ----------------
+    // Hooks here, filled by those parts of the screen.
     virtual void hideRecommednedProgramsView() { }
     virtual void loadRecommendedView() { }
     virtual void setSkipButtonsVisibleIfAvailable() { }
     virtual void cancelAutoplayCounter() { }
+    virtual void autoplayCounterReachedEnd() { }
     virtual void saveInfoAndCleanupBeforeExit() { }
     virtual void fetchNeighbourEpisodeImages() { }
 
-    // The texts of the total-time label: "Total tid" and the spoken duration.
+    // The texts of the time labels: "Total tid" and "Medgått tid" with the spoken duration.
     static QString spokenDuration(std::int64_t seconds);
+    // A time label's text: hours only when there are some, or when forced.
+    static QString timeLabelText(double seconds, bool forceHours);
 
     // A tap gesture of the screen's view that turns the overlay on and off.
     const std::shared_ptr<platform::ui::TapGestureRecognizer>& controlsTapRecognizer() const { return controlsTap_; }
@@ -176,6 +208,11 @@ private:
     void layoutScene();
     void fillTotalTimeLabel();
     void setUpFontsAndColours();
+    // The information's parts (PlayerViewControllerInfo.cpp).
+    void fitDescription();
+    void setPadProgramInfo();
+    void setPhoneProgramInfo();
+    bool subtitlesAreOn() const;
 
     std::shared_ptr<Program> program_;
     std::shared_ptr<QList<std::shared_ptr<Program>>> allEpisodesArray_;
@@ -193,6 +230,8 @@ private:
     platform::ui::Image previousEpisodeImage_;
     std::shared_ptr<platform::ui::View> videoView_;
     std::shared_ptr<platform::ui::GradientLayer> padInfoBottomGradient_;
+    std::shared_ptr<ToastView> toastView_;
+    std::shared_ptr<platform::ui::Label> subtitleToastLabel_;
     std::shared_ptr<platform::ui::TapGestureRecognizer> controlsTap_;
 
     Outlets outlets_;

@@ -322,7 +322,12 @@ void PlayerViewController::layoutScene()
     const double pictureWidth = h * 16.0 / 9.0;
     s.transitionImageView->setFrame(QRectF((w - pictureWidth) / 2, 0, pictureWidth, h));
 
-    const double gradientHeight = pad ? 300 : 130;
+    // The pad's information band is 170 points high at the description's default top of 78;
+    // each point that constraint gives up makes the band, the time row above it and the
+    // gradient behind them a point taller, so that a long description gets its room.
+    const double padDescriptionTop = constantOf(s.descriptionTextViewTopConstraint, 78);
+    const double bandGrowth = pad ? std::max(0.0, 78 - padDescriptionTop) : 0;
+    const double gradientHeight = (pad ? 300 : 130) + bandGrowth;
     s.gradientView->setFrame(
         QRectF(0, h - gradientHeight - s.infoBottomGradientConstraint->constant(), w, gradientHeight));
     s.controllerView->setFrame(QRectF(s.controllerViewLeadingConstraint->constant(), 0, w, h));
@@ -340,7 +345,7 @@ void PlayerViewController::layoutScene()
     // The time row: elapsed, scrubber, total, subtitles, route button.
     const double margin = pad ? 24 : 12;
     const double rowHeight = 44;
-    const double infoHeight = pad ? 170 : 0;
+    const double infoHeight = pad ? 170 + bandGrowth : 0;
     const double rowY = h - infoHeight - rowHeight - (pad ? 16 : 10);
     const double timeWidth = pad ? 72 : 56;
     const double subtitleWidth = s.subtitleButtonWidthConstraint->constant();
@@ -379,7 +384,7 @@ void PlayerViewController::layoutScene()
     s.availabilityLabel->setFrame(QRectF(inset + 142, rowTop - 2, w - 2 * inset - 142, 24));
     s.ageLimitImageView->setFrame(QRectF(w - inset - 30, rowTop - 5, 30, 30));
     if (pad) {
-        const double top = constantOf(s.descriptionTextViewTopConstraint, 78);
+        const double top = 78;
         s.descriptionTextView->setFrame(QRectF(inset, top, w - 2 * inset, std::max(0.0, infoHeight - top - 10)));
     } else {
         const double height = constantOf(s.descriptionTextViewPhoneHeight, 100);

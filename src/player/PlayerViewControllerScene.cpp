@@ -353,7 +353,10 @@ void PlayerViewController::layoutScene()
     double right = w - margin;
     s.airPlayPositioningView->setFrame(QRectF(right - routeSide, rowY, routeSide, rowHeight));
     right -= routeSide + 6;
-    s.subtitleButton->setFrame(QRectF(right - subtitleWidth, rowY, subtitleWidth, rowHeight));
+    // On phone the button's picture sits inside wide insets, so the button is taller than the row.
+    const double subtitleHeight = pad ? rowHeight : 64;
+    s.subtitleButton->setFrame(
+        QRectF(right - subtitleWidth, rowY + (rowHeight - subtitleHeight) / 2, subtitleWidth, subtitleHeight));
     right -= subtitleWidth + 6;
     s.totalTimeLabel->setFrame(QRectF(right - timeWidth, rowY, timeWidth, rowHeight));
     right -= timeWidth + 10;
@@ -372,11 +375,13 @@ void PlayerViewController::layoutScene()
         s.infoTitle->setFrame(QRectF(inset, 8, w - 2 * inset, 32));
         s.infoSubtitle->setFrame(QRectF(inset, 40, w - 2 * inset, 0));
     } else {
+        // The phone's panel: the description starts 100 points down and may grow to 80 points
+        // above the bottom, clear of the time row.
         s.infoView->setFrame(full);
-        s.infoTitle->setFrame(QRectF(inset, 50, w - 2 * inset, 28));
-        s.infoSubtitle->setFrame(QRectF(inset, 80, w - 2 * inset, 22));
+        s.infoTitle->setFrame(QRectF(inset, 14, w - 2 * inset, 28));
+        s.infoSubtitle->setFrame(QRectF(inset, 42, w - 2 * inset, 22));
     }
-    const double rowTop = pad ? 46 : 110;
+    const double rowTop = pad ? 46 : 70;
     s.ageImageView->setFrame(QRectF(inset, rowTop, 20, 20));
     s.ageLabel->setFrame(QRectF(inset + 26, rowTop - 2, 70, 24));
     s.separatorImageView->setFrame(QRectF(inset + 104, rowTop - 4, 2, 28));
@@ -388,7 +393,7 @@ void PlayerViewController::layoutScene()
         s.descriptionTextView->setFrame(QRectF(inset, top, w - 2 * inset, std::max(0.0, infoHeight - top - 10)));
     } else {
         const double height = constantOf(s.descriptionTextViewPhoneHeight, 100);
-        s.descriptionTextView->setFrame(QRectF(inset, rowTop + 36, w - 2 * inset, height));
+        s.descriptionTextView->setFrame(QRectF(inset, 100, w - 2 * inset, height));
     }
 
     // The countdown, across the upper middle.

@@ -253,18 +253,23 @@ void Button::layoutSubviews()
         titleSize = titleLabel_->sizeThatFits(QSizeF());
         titleSize.setWidth(std::min(titleSize.width(), std::max(0.0, content.width())));
     }
+    // The picture fits the content less its own insets, shrunk when it is too big, and is
+    // shifted by the difference between opposite insets.
+    const QRectF imageArea = content.marginsRemoved(imageInsets_);
     QSizeF imageSize = currentImage().size();
-    const double roomForImage = std::max(0.0, content.width() - titleSize.width());
-    if (!imageSize.isEmpty() && (imageSize.width() > roomForImage || imageSize.height() > content.height())) {
-        const double shrink = std::min(roomForImage / imageSize.width(), std::max(0.0, content.height()) / imageSize.height());
+    const double roomForImage = std::max(0.0, imageArea.width() - titleSize.width());
+    const double heightForImage = std::max(0.0, imageArea.height());
+    if (!imageSize.isEmpty() && (imageSize.width() > roomForImage || imageSize.height() > heightForImage)) {
+        const double shrink = std::min(roomForImage / imageSize.width(), heightForImage / imageSize.height());
         imageSize *= std::max(0.0, shrink);
     }
     const double total = imageSize.width() + titleSize.width();
     const double left = content.left() + (content.width() - total) / 2;
-    const QRectF imageFrame(left, content.center().y() - imageSize.height() / 2, imageSize.width(), imageSize.height());
+    const QPointF shift((imageInsets_.left() - imageInsets_.right()) / 2, (imageInsets_.top() - imageInsets_.bottom()) / 2);
+    const QRectF imageFrame(QPointF(left, content.center().y() - imageSize.height() / 2) + shift, imageSize);
     const QRectF titleFrame(left + imageSize.width(), content.center().y() - titleSize.height() / 2, titleSize.width(),
                             titleSize.height());
-    imageView_->setFrame(imageFrame.marginsRemoved(imageInsets_));
+    imageView_->setFrame(imageFrame);
     titleLabel_->setFrame(titleFrame.marginsRemoved(titleInsets_));
 }
 

@@ -183,6 +183,12 @@ void TextLayout::build(const AttributedText& text, double width)
         AttributedText piece = slice(text, start, length);
         while (piece.length() > 0 && (piece.text().back() == QLatin1Char('\n') || piece.text().back() == QChar::LineSeparator))
             piece = slice(piece, 0, piece.length() - 1);
+        // Nor are the spaces where a line wraps: they would count towards its width and get
+        // a line that fits shortened.
+        if (start + length < text.length()) {
+            while (piece.length() > 0 && piece.text().back() == QLatin1Char(' '))
+                piece = slice(piece, 0, piece.length() - 1);
+        }
         auto layout = oneLine(piece, style_);
         double pieceWidth = naturalWidth(*layout);
         const bool tooWide = limited && pieceWidth > width + 1e-6;

@@ -138,6 +138,12 @@ TEST_F(ControlTest, AButtonShowsItsStateAndLaysOutImageAndTitleInsideItsInsets)
     button.layoutIfNeeded();
     EXPECT_EQ(button.imageView()->frame(), QRectF(15, 32.5, 70, 35)) << "too big: shrunk to fit";
     EXPECT_EQ(button.backgroundImageView()->frame(), QRectF(0, 0, 100, 100));
+    button.setContentEdgeInsets(QMarginsF());
+    button.setImage(square(QSizeF(80, 80), Qt::blue));
+    button.setImageEdgeInsets(QMarginsF(30, 25, 20, 25));
+    button.layoutIfNeeded();
+    EXPECT_EQ(button.imageView()->frame(), QRectF(30, 25, 50, 50)) << "fitted within the image insets";
+    button.setImageEdgeInsets(QMarginsF());
 
     // Template pictures take the button's tint.
     button.setImage(square(QSizeF(40, 40), Qt::black).templateImage());

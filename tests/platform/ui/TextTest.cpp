@@ -60,6 +60,14 @@ TEST(Text, WrappingCutsToTheLineCountAndShortensTheLastLine)
     EXPECT_TRUE(cut.isTruncated());
     EXPECT_LE(cut.size().width(), 120);
 
+    // A line that fits only without the space where it wraps is not shortened.
+    style.numberOfLines = 0;
+    const double snug = TextMeasure::singleLineWidth("Gratulerer med", font) + 0.5;
+    ASSERT_LT(snug, TextMeasure::singleLineWidth("Gratulerer med ", font));
+    const TextLayout wrapped(AttributedText("Gratulerer med dagen"), style, snug);
+    EXPECT_EQ(wrapped.lineCount(), 2);
+    EXPECT_FALSE(wrapped.isTruncated());
+
     style.numberOfLines = 1;
     const TextLayout fits(AttributedText("Kort"), style, 120);
     EXPECT_FALSE(fits.isTruncated());

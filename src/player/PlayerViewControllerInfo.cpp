@@ -140,6 +140,8 @@ void PlayerViewController::setProgramInfo()
         setPadProgramInfo();
     else
         setPhoneProgramInfo();
+    // The age line's parts take the widths of their new texts and fonts.
+    view()->setNeedsLayout();
 }
 
 // Gives the description the room its text needs: on pad it moves up into the band, on phone

@@ -17,6 +17,8 @@
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Slider.h"
 
+#include <algorithm>
+
 using namespace platform::ui;
 
 struct PlayerViewController::SceneViews {
@@ -382,11 +384,14 @@ void PlayerViewController::layoutScene()
         s.infoSubtitle->setFrame(QRectF(inset, 42, w - 2 * inset, 22));
     }
     const double rowTop = pad ? 46 : 70;
+    // The age takes the width of its text (at least 70, at most 240); the availability follows.
+    const double ageWidth = std::clamp(s.ageLabel->sizeThatFits(QSizeF()).width() + 2, 70.0, 240.0);
     s.ageImageView->setFrame(QRectF(inset, rowTop, 20, 20));
-    s.ageLabel->setFrame(QRectF(inset + 26, rowTop - 2, 70, 24));
-    s.separatorImageView->setFrame(QRectF(inset + 104, rowTop - 4, 2, 28));
-    s.availableTimeImageView->setFrame(QRectF(inset + 116, rowTop, 20, 20));
-    s.availabilityLabel->setFrame(QRectF(inset + 142, rowTop - 2, w - 2 * inset - 142, 24));
+    s.ageLabel->setFrame(QRectF(inset + 26, rowTop - 2, ageWidth, 24));
+    const double separatorX = inset + 26 + ageWidth + 8;
+    s.separatorImageView->setFrame(QRectF(separatorX, rowTop - 4, 2, 28));
+    s.availableTimeImageView->setFrame(QRectF(separatorX + 12, rowTop, 20, 20));
+    s.availabilityLabel->setFrame(QRectF(separatorX + 38, rowTop - 2, w - inset - separatorX - 38, 24));
     s.ageLimitImageView->setFrame(QRectF(w - inset - 30, rowTop - 5, 30, 30));
     if (pad) {
         const double top = 78;

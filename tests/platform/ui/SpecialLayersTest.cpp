@@ -3,7 +3,10 @@
 #include "TestLoop.h"
 
 #include "platform/ui/EmitterLayer.h"
+#include "platform/media/Player.h"
+#include "platform/media/ScriptedMedia.h"
 #include "platform/ui/GradientLayer.h"
+#include "platform/ui/PlayerLayer.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/VideoLayer.h"
@@ -224,4 +227,44 @@ TEST(EmitterLayer, ParticlesAreBornWhereAnAnimationMovesTheEmitter)
     for (const auto& particle : particles)
         furthest = std::max(furthest, particle.position.x());
     EXPECT_GT(furthest, 900) << "the last ones near the end";
+}
+
+TEST(PlayerLayer, ShowsThePicturesOfThePlayerItHolds)
+{
+    TestLoop loop;
+    platform::media::ScriptedMedia::Installation media;
+    auto layer = PlayerLayer::make();
+    layer->setFrame(QRectF(0, 0, 160, 90));
+    const auto picture = [](const QColor& color) {
+        QImage image(16, 9, QImage::Format_RGB32);
+        image.fill(color);
+        return image;
+    };
+
+    auto first = std::make_shared<platform::media::Player>();
+    layer->setPlayer(first);
+    EXPECT_EQ(layer->player(), first);
+    auto* firstPlayback = platform::media::ScriptedMedia::instance().latest();
+    firstPlayback->presentFrame(picture(Qt::green));
+    loop.drainPosted();
+    EXPECT_EQ(layer->currentFrame().pixelColor(0, 0), QColor(Qt::green));
+
+    // Another player: the old picture goes at once, the new one's frames show.
+    auto second = std::make_shared<platform::media::Player>();
+    layer->setPlayer(second);
+    EXPECT_TRUE(layer->currentFrame().isNull());
+    firstPlayback->presentFrame(picture(Qt::red));
+    loop.drainPosted();
+    EXPECT_TRUE(layer->currentFrame().isNull()) << "the old player is no longer followed";
+    platform::media::ScriptedMedia::instance().latest()->presentFrame(picture(Qt::blue));
+    loop.drainPosted();
+    EXPECT_EQ(paint(layer, QSizeF(160, 90)).pixelColor(80, 45), QColor(Qt::blue));
+
+    // No player: empty, and the layer no longer keeps the player alive.
+    const std::weak_ptr<platform::media::Player> weakSecond = second;
+    second.reset();
+    layer->setPlayer(nullptr);
+    EXPECT_TRUE(layer->currentFrame().isNull());
+    EXPECT_FALSE(layer->isFollowing());
+    EXPECT_TRUE(weakSecond.expired());
 }

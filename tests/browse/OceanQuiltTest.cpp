@@ -13,7 +13,9 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/media/ScriptedMedia.h"
 #include "player/LivePlayerView.h"
+#include "player/LivePreviewTestSupport.h"
 
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/routes/ImageRoutes.h"
@@ -63,11 +65,13 @@ protected:
         ASSERT_TRUE(server.listen());
         previousBaseURL_ = platform::Settings::instance().imageServiceBaseURL();
         platform::Settings::instance().setValue("imageServiceBaseURL", server.url("/images").toString());
+        preview = std::make_unique<livepreviewtest::LivePreviewService>(server);
     }
 
     void TearDown() override
     {
         screen.reset();
+        preview.reset();
         platform::BackgroundQueue::waitForIdle();
         loop.drainPosted();
         platform::Settings::instance().setValue("imageServiceBaseURL", previousBaseURL_);
@@ -112,6 +116,8 @@ protected:
     }
 
     catalogue::CatalogueServer server;
+    platform::media::ScriptedMedia::Installation media;
+    std::unique_ptr<livepreviewtest::LivePreviewService> preview;
     std::shared_ptr<QuiltScreen> screen;
 
 private:
@@ -271,7 +277,7 @@ TEST_F(OceanQuiltTest, LiveTileFollowsTheBufferAtOnceAndEveryTenSeconds)
     ASSERT_TRUE(live);
     EXPECT_EQ(live->liveProgramTitleLabel()->text(), "Middag");
     EXPECT_TRUE(live->isUserInteractionEnabled());
-    EXPECT_TRUE(live->livePlayerView()->isPlayerRunning());
+    EXPECT_TRUE(livepreviewtest::waitForPreview(loop, *live->livePlayerView()));
     EXPECT_EQ(live->liveView()->accessibilityLabel(), "Middag på TV nå");
     EXPECT_FALSE(screen->quilt->isUpdatingLiveTile());
 
@@ -314,7 +320,7 @@ TEST_F(OceanQuiltTest, PreviewStopsWhenTheLiveTileLeavesAndFollowsTheScreen)
     screen->collectionView->layoutIfNeeded();
     auto live = screen->tileAt(3);
     ASSERT_TRUE(live);
-    EXPECT_TRUE(live->livePlayerView()->isPlayerRunning());
+    EXPECT_TRUE(livepreviewtest::waitForPreview(loop, *live->livePlayerView()));
 
     screen->quilt->removeLivePlayer();
     EXPECT_FALSE(live->livePlayerView()->isPlayerRunning());

@@ -21,6 +21,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/media/ScriptedMedia.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/reporting/AnalyticsReporter.h"
@@ -31,6 +32,8 @@
 #include "platform/ui/Window.h"
 #include "store/DataHandler.h"
 #include "store/UserProfile.h"
+
+#include "player/LivePreviewTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +84,8 @@ protected:
             savedSettings_.append({ key, platform::Settings::instance().value(key) });
         platform::Settings::instance().setValue("catalogueBaseURL", url("/v1/").toString());
         platform::Settings::instance().setValue("storePageURL", "https://store.example/pobbo");
+        // The live tile's preview resolves its stream from this server too.
+        preview = std::make_unique<livepreviewtest::LivePreviewService>(server);
         server.setCannedAnswer("GET", "/v1/search/indexelements", catalogue::Answer::json(QJsonArray {}));
         answerSchedule(true);
         answerFeed(feedOf(12));
@@ -119,6 +124,7 @@ protected:
         analytics().resetForTests();
         analytics().setReporter(nullptr);
         reporter_.reset();
+        preview.reset();
         JsonFetcher::resetSharedForTests();
         DataHandler::resetSharedForTests();
         QFile::remove(platform::Files::documentsPath() + "/PobboModel.sqlite");
@@ -224,8 +230,10 @@ protected:
 
     TestLoop loop { QDateTime(QDate(2026, 1, 12), QTime(12, 0), Qt::UTC) };
     platform::ScopedDeviceTimeZone zone { QTimeZone::utc() };
+    platform::media::ScriptedMedia::Installation media;
     std::shared_ptr<platform::ui::Window> window;
     std::unique_ptr<platform::ui::TouchInjector> touches;
+    std::unique_ptr<livepreviewtest::LivePreviewService> preview;
 
 private:
     std::optional<platform::net::NetworkStatus> savedStatus_;

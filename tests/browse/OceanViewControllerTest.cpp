@@ -376,11 +376,12 @@ TEST_F(OceanPhoneTest, BecomingActiveRestartsThePreviewOnlyWhileTheScreenIsOnTop
     ASSERT_TRUE(livePlayerView);
 
     platform::NotificationCenter::defaultCenter().post(platform::ui::Application::didBecomeActiveNotification());
-    EXPECT_TRUE(livePlayerView->isPlayerRunning());
+    EXPECT_TRUE(livepreviewtest::waitForPreview(loop, *livePlayerView));
 
     tapLabel("Min side");
     EXPECT_FALSE(livePlayerView->isPlayerRunning());
     platform::NotificationCenter::defaultCenter().post(platform::ui::Application::didBecomeActiveNotification());
+    settle();
     EXPECT_FALSE(livePlayerView->isPlayerRunning());
 }
 

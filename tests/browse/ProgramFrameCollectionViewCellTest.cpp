@@ -16,7 +16,9 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/core/Settings.h"
+#include "platform/media/ScriptedMedia.h"
 #include "player/LivePlayerView.h"
+#include "player/LivePreviewTestSupport.h"
 
 #include "catalogue/CatalogueServer.h"
 #include "catalogue/routes/ImageRoutes.h"
@@ -351,8 +353,29 @@ TEST_F(ProgramTileTest, DownloadedSlidePictureLandsOnlyOnTheTileThatAskedForIt)
 
 // ---- Live tile ---------------------------------------------------------------------------------
 
+// A picture of the channel as the scripted stream shows it: sky, sun and a green hill.
+QImage channelPicture()
+{
+    QImage frame(640, 360, QImage::Format_RGB32);
+    frame.fill(QColor(120, 190, 240));
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 210, 60));
+    painter.drawEllipse(QPointF(500, 80), 45, 45);
+    painter.setBrush(QColor(90, 170, 70));
+    painter.drawEllipse(QRectF(-200, 230, 1040, 400));
+    painter.setBrush(QColor(230, 80, 90));
+    painter.drawRoundedRect(QRectF(140, 190, 90, 70), 10, 10);
+    return frame;
+}
+
 TEST_F(ProgramTileTest, LiveTileShowsTheProgrammeOnAirOrNoBroadcast)
 {
+    catalogue::CatalogueServer server;
+    ASSERT_TRUE(server.listen());
+    platform::media::ScriptedMedia::Installation media;
+    livepreviewtest::LivePreviewService service(server);
     auto tile = makeTile(Prototype::Live, programme("Morgenkaffe", ProgramSource::live), 1);
     const auto& player = *tile->livePlayerView();
 
@@ -360,8 +383,20 @@ TEST_F(ProgramTileTest, LiveTileShowsTheProgrammeOnAirOrNoBroadcast)
     EXPECT_EQ(tile->liveProgramTitleLabel()->text(), "Morgenkaffe");
     EXPECT_TRUE(tile->noBroadcastView()->isHidden());
     EXPECT_FALSE(player.isHidden());
-    EXPECT_TRUE(player.isPlayerRunning());
+    ASSERT_TRUE(livepreviewtest::waitForPreview(loop, player));
     EXPECT_EQ(Fonts::nameOf(tile->liveProgramTitleLabel()->font()), "LFTEtica-SemiBold");
+
+    // The stream's picture fills the preview under the caption.
+    tile->liveView()->setHidden(false);  // as the quilt shows the live face
+    platform::media::ScriptedMedia::instance().latest()->presentFrame(channelPicture());
+    loop.drainPosted();
+    const QImage shown = platform::ui::Renderer::snapshot(*tile, 2);
+    QDir().mkpath(QStringLiteral("snapshots"));
+    EXPECT_TRUE(platform::ui::Renderer::writePng(shown, QStringLiteral("snapshots/live-tile-preview.png")));
+    const QPointF sun = tile->livePlayerView()->convertPointToView(QPointF(player.bounds().width() * 500 / 640,
+                                                                     player.bounds().height() * 80 / 360),
+                                                             tile.get());
+    EXPECT_EQ(shown.pixelColor((sun * 2).toPoint()), QColor(255, 210, 60));
 
     tile->updateLiveViewWithProgram(true, false);
     EXPECT_TRUE(player.isHidden());

@@ -104,11 +104,16 @@ void LivePlayer::playLiveProgram(const std::shared_ptr<Program>&)
             if (!self)
                 return;
             auto asset = Asset::make(QUrl(url));
-            self->loadingAsset_ = asset;
+            // Held by the layer while it loads, so that the load ends with the layer.
+            self->loadingAssets_.push_back(asset);
             const std::weak_ptr<Asset> weakAsset = asset;
             asset->loadDuration([weak, weakAsset](Asset::LoadStatus status, const platform::media::Error&) {
+                const auto self = weak.lock();
                 const auto loaded = weakAsset.lock();
-                if (status != Asset::LoadStatus::Loaded || !loaded)
+                if (!self || !loaded)
+                    return;
+                std::erase(self->loadingAssets_, loaded);
+                if (status != Asset::LoadStatus::Loaded)
                     return;
                 // The player is made on the main loop, like everything that touches the layer.
                 platform::MainLoop::post([weak, loaded] {
@@ -122,8 +127,6 @@ void LivePlayer::playLiveProgram(const std::shared_ptr<Program>&)
 
 void LivePlayer::playResolvedAsset(const std::shared_ptr<Asset>& asset)
 {
-    if (loadingAsset_ == asset)
-        loadingAsset_.reset();
     auto item = std::make_shared<PlayerItem>(asset);
     if (const auto& previous = player()) {
         previous->pause();

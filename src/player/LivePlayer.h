@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Program;
 
@@ -66,6 +67,6 @@ private:
     ProgramListPtr channelProgramsArray_;
     QJsonValue mediaUrl_;
     std::optional<QJsonObject> previousChannelJSON_;
-    // The stream whose duration is being loaded; a newer stream takes its place.
-    std::shared_ptr<platform::media::Asset> loadingAsset_;
+    // The streams whose durations are being loaded; each ends its load (and goes) on its own.
+    std::vector<std::shared_ptr<platform::media::Asset>> loadingAssets_;
 };

@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(server.listen());
         previousBaseURL_ = platform::Settings::instance().imageServiceBaseURL();
         platform::Settings::instance().setValue("imageServiceBaseURL", server.url("/images").toString());
-        preview = std::make_unique<livepreviewtest::LivePreviewService>(server);
+        preview = std::make_unique<livepreviewtest::LivePreviewService>(server, loop);
     }
 
     void TearDown() override

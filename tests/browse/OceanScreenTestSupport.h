@@ -85,7 +85,7 @@ protected:
         platform::Settings::instance().setValue("catalogueBaseURL", url("/v1/").toString());
         platform::Settings::instance().setValue("storePageURL", "https://store.example/pobbo");
         // The live tile's preview resolves its stream from this server too.
-        preview = std::make_unique<livepreviewtest::LivePreviewService>(server);
+        preview = std::make_unique<livepreviewtest::LivePreviewService>(server, loop);
         server.setCannedAnswer("GET", "/v1/search/indexelements", catalogue::Answer::json(QJsonArray {}));
         answerSchedule(true);
         answerFeed(feedOf(12));
@@ -115,6 +115,7 @@ protected:
 
     void TearDown() override
     {
+        preview.reset();
         touches.reset();
         window->setRootScreen(nullptr);
         window.reset();
@@ -124,7 +125,6 @@ protected:
         analytics().resetForTests();
         analytics().setReporter(nullptr);
         reporter_.reset();
-        preview.reset();
         JsonFetcher::resetSharedForTests();
         DataHandler::resetSharedForTests();
         QFile::remove(platform::Files::documentsPath() + "/PobboModel.sqlite");

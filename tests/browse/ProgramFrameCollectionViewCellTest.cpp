@@ -375,7 +375,7 @@ TEST_F(ProgramTileTest, LiveTileShowsTheProgrammeOnAirOrNoBroadcast)
     catalogue::CatalogueServer server;
     ASSERT_TRUE(server.listen());
     platform::media::ScriptedMedia::Installation media;
-    livepreviewtest::LivePreviewService service(server);
+    livepreviewtest::LivePreviewService service(server, loop);
     auto tile = makeTile(Prototype::Live, programme("Morgenkaffe", ProgramSource::live), 1);
     const auto& player = *tile->livePlayerView();
 

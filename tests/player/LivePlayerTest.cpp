@@ -35,7 +35,7 @@ protected:
         savedStatus = Reachability::statusOverride();
         Reachability::setStatusOverride(NetworkStatus::ReachableViaWiFi);
         removeCacheFiles();
-        service = std::make_unique<LivePreviewService>(server);
+        service = std::make_unique<LivePreviewService>(server, loop);
         server.setCannedAnswer("GET", "/v1/search/indexelements", catalogue::Answer::json(QJsonArray {}));
         JsonFetcher::sharedFetcher();
         settle();
@@ -44,6 +44,8 @@ protected:
 
     void TearDown() override
     {
+        // No request of this test may still be under way when the server goes.
+        settle();
         view.reset();
         other.reset();
         service.reset();
@@ -288,20 +290,35 @@ TEST_F(LivePlayerTest, TheSameEntryAgainIsSkippedAndADifferentOneResolvesTheStre
     EXPECT_EQ(service->streamRequests(), 1);
     EXPECT_TRUE(layer()->previousChannelJSON());
 
-    // A fresh entry that differs from the cached one: a new player in place of the first.
-    LivePlayerView::resetSharedForTests();
-    JsonFetcher::sharedFetcher().jsonCache().storeValue(JsonFetcher::channelCacheKey(),
-                                                        channelEntry({ scheduled("Før", -1200, 3600) }));
-    view->playLive();
-    ASSERT_TRUE(waitForPreview(loop, *view));
+    // Another entry: a new player, muted and playing, in place of the first, which stops.
     const auto first = previewPlayer();
+    layer()->parseChannelJson(channelEntry({ scheduled("Før", -1200, 3600) }));
     ASSERT_TRUE(loop.runUntil([&] {
         loop.drainPosted();
         return previewPlayer() != first;
     }));
     EXPECT_EQ(first->rate(), 0);
+    EXPECT_TRUE(previewPlayer()->isMuted());
     EXPECT_TRUE(view->isPlayerRunning());
-    EXPECT_EQ(service->streamRequests(), 3);
+
+    // A fresh entry that differs from the cached one: both resolve, one player is left playing.
+    LivePlayerView::resetSharedForTests();
+    JsonFetcher::sharedFetcher().jsonCache().storeValue(JsonFetcher::channelCacheKey(),
+                                                        channelEntry({ scheduled("Før", -1200, 3600) }));
+    ScriptedMedia::instance().setHoldAssetLoads(true);
+    const int streams = service->streamRequests();
+    view->playLive();
+    settle();
+    EXPECT_EQ(service->streamRequests() - streams, 2);
+    EXPECT_EQ(ScriptedMedia::instance().pendingAssetLoads(), 2);
+    ScriptedMedia::instance().completeAssetLoads();
+    settle();
+    ScriptedMedia::instance().setHoldAssetLoads(false);
+    std::vector<const platform::media::Player*> playing;
+    for (ScriptedPlayback* playback : ScriptedMedia::instance().playbacks())
+        if (playback->scriptedPlayer().rate() > 0)
+            playing.push_back(&playback->scriptedPlayer());
+    EXPECT_EQ(playing, std::vector<const platform::media::Player*> { previewPlayer().get() });
 }
 
 TEST_F(LivePlayerTest, AFailedStreamRequestOrLoadLeavesThePreviewDark)

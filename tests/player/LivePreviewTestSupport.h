@@ -5,6 +5,7 @@
 
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
+#include "network/NetworkActivityIndicatorHandler.h"
 #include "platform/media/ScriptedMedia.h"
 #include "player/LivePlayer.h"
 #include "player/LivePlayerView.h"
@@ -36,11 +37,12 @@ inline QJsonObject channelEntry(const QJsonArray& programEpg)
 }
 
 // Points the catalogue client at `server` for the channel and the live media element (with a
-// programme on air now) for its lifetime, and starts and ends with no shared preview.
+// programme on air now) for its lifetime, and starts and ends with no shared preview. At its
+// end it waits for the requests under way, so none outlives the server.
 class LivePreviewService {
 public:
-    explicit LivePreviewService(catalogue::CatalogueServer& server)
-        : server_(server)
+    LivePreviewService(catalogue::CatalogueServer& server, TestLoop& loop)
+        : server_(server), loop_(loop)
     {
         for (const char* key : { "catalogueBaseURL", "mediaElementBaseURL", "mediaElementApiKey" })
             saved_.append({ key, platform::Settings::instance().value(key) });
@@ -55,6 +57,8 @@ public:
     ~LivePreviewService()
     {
         LivePlayerView::resetSharedForTests();
+        loop_.runUntil([] { return NetworkActivityIndicatorHandler::defaultIndicator().numberOfActivities() == 0; });
+        loop_.drainPosted();
         for (const auto& [key, value] : saved_)
             platform::Settings::instance().setValue(key, value);
     }
@@ -80,6 +84,7 @@ public:
 
 private:
     catalogue::CatalogueServer& server_;
+    TestLoop& loop_;
     QList<std::pair<QString, QString>> saved_;
 };
 

@@ -5,6 +5,8 @@
 
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
+#include "network/JsonCacheFiles.h"
+#include "network/JsonFetcher.h"
 #include "network/NetworkActivityIndicatorHandler.h"
 #include "platform/media/ScriptedMedia.h"
 #include "player/LivePlayer.h"
@@ -13,6 +15,7 @@
 
 #include "catalogue/CatalogueServer.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -38,7 +41,8 @@ inline QJsonObject channelEntry(const QJsonArray& programEpg)
 
 // Points the catalogue client at `server` for the channel and the live media element (with a
 // programme on air now) for its lifetime, and starts and ends with no shared preview. At its
-// end it waits for the requests under way, so none outlives the server.
+// end it waits for the requests under way, so none outlives the server, and drops the channel
+// entry the catalogue client cached, so that no later test is delivered it.
 class LivePreviewService {
 public:
     LivePreviewService(catalogue::CatalogueServer& server, TestLoop& loop)
@@ -59,6 +63,10 @@ public:
         LivePlayerView::resetSharedForTests();
         loop_.runUntil([] { return NetworkActivityIndicatorHandler::defaultIndicator().numberOfActivities() == 0; });
         loop_.drainPosted();
+        JsonFetcher::resetSharedForTests();
+        platform::BackgroundQueue::waitForIdle();
+        for (const QString& name : { JsonCacheFiles::jsonCacheFileName, JsonCacheFiles::jsonCacheUsageFileName })
+            QFile::remove(JsonCacheFiles::documentsFilePath(name));
         for (const auto& [key, value] : saved_)
             platform::Settings::instance().setValue(key, value);
     }

@@ -238,7 +238,7 @@ TEST_F(OceanPadTest, TheLiveAndBirthdayTilesOpenTheirPlayersThroughThePlayerTran
     const auto ocean = showOcean();
     const QStringList sources = sourcesOf(*ocean);
 
-    for (const QString source : { QStringLiteral("live"), QStringLiteral("birthday") }) {
+    for (const QString& source : { QStringLiteral("live"), QStringLiteral("birthday") }) {
         SCOPED_TRACE(source.toStdString());
         const int row = int(sources.indexOf(source));
         ASSERT_GE(row, 0);

@@ -152,7 +152,7 @@ TEST_F(ProgramInfoLoadingTest, ASeriesWithNothingAvailableSaysSo)
 TEST_F(ProgramInfoLoadingTest, AFailedFetchStopsTheLoaderAndShowsNoMessage)
 {
     // An unknown id, and ids the catalogue client never asks for (no answer would ever come).
-    for (const QString id : {QStringLiteral("MISSING1"), QStringLiteral(".."), QStringLiteral(".")}) {
+    for (const QString& id : {QStringLiteral("MISSING1"), QStringLiteral(".."), QStringLiteral(".")}) {
         SCOPED_TRACE(id.toStdString());
         openPage(programmeWithId(id));
         EXPECT_FALSE(page->isLoading());

@@ -1,5 +1,6 @@
 #include "Views/CustomAlertView.h"
 
+#include "app/AppConstants.h"
 #include "helpers/Tools.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Fonts.h"
@@ -51,7 +52,7 @@ CustomAlertView::CustomAlertView()
     addSubview(alertView_);
 
     alertTitle_->setTextColor(Qt::white);
-    alertTitle_->setFont(Fonts::font(QStringLiteral("LFTEtica-Light"), pad ? 24 : 18));
+    alertTitle_->setFont(Fonts::font(kFontLFTEticaLight, pad ? 24 : 18));
     alertView_->addSubview(alertTitle_);
 
     alertView_->addSubview(buttonsContainer_);
@@ -73,7 +74,7 @@ void CustomAlertView::styleButton(Button& button) const
     button.layer()->setBorderWidth(1);
     button.layer()->setBorderColor(Qt::white);
     button.layer()->setCornerRadius(5);
-    button.setTitleFont(Fonts::font(QStringLiteral("LFTEtica-Book"), 15));
+    button.setTitleFont(Fonts::font(kFontLFTEticaBook, 15));
 }
 
 void CustomAlertView::showAlertOnTopOfView(const std::shared_ptr<View>& host, const std::optional<QString>& title,

@@ -1,5 +1,6 @@
 #include "Views/MyPageEpisodeCollectionViewCell.h"
 
+#include "app/AppConstants.h"
 #include "Views/BackgroundView.h"
 #include "app/AppDelegate.h"
 #include "platform/core/Device.h"
@@ -42,9 +43,9 @@ MyPageEpisodeCollectionViewCell::MyPageEpisodeCollectionViewCell()
 
     // What the layout sets when the tile comes to life.
     const bool pad = Device::current().isPad();
-    episodeTitleLabel_->setFont(Fonts::font(QStringLiteral("LFTEtica-SemiBold"), pad ? 14 : 13));
+    episodeTitleLabel_->setFont(Fonts::font(kFontLFTEticaSemiBold, pad ? 14 : 13));
     episodeTitleLabel_->setTextColor(Qt::white);
-    nyLabel_->setFont(Fonts::font(QStringLiteral("LFTEtica-SemiBold"), 14));
+    nyLabel_->setFont(Fonts::font(kFontLFTEticaSemiBold, 14));
 }
 
 MyPageEpisodeCollectionViewCell::MyPageEpisodeCollectionViewCell(const QRectF& frame)
@@ -84,7 +85,7 @@ void MyPageEpisodeCollectionViewCell::setTitleLabel(const QString& title, const 
             text = shown + QLatin1Char(' ') + subtitle;
         }
         AttributedText attributed(text);
-        attributed.setFont(int(shown.size()) + 1, int(subtitle.size()), Fonts::font(QStringLiteral("LFTEtica-Light"), 14));
+        attributed.setFont(int(shown.size()) + 1, int(subtitle.size()), Fonts::font(kFontLFTEticaLight, 14));
         episodeTitleLabel_->setAttributedText(attributed);
     }
     episodeImageView_->setAccessibilityLabel(title);
@@ -127,7 +128,7 @@ void MyPageEpisodeCollectionViewCell::checkGeoblock()
         geoblockLabel_ = std::make_shared<Label>();
         geoblockLabel_->setText(QStringLiteral("Ikke tilgjengelig i utlandet"));
         geoblockLabel_->setTextColor(Qt::white);
-        geoblockLabel_->setFont(Fonts::font(QStringLiteral("LFTEtica-Bold"), 14));
+        geoblockLabel_->setFont(Fonts::font(kFontLFTEticaBold, 14));
         addSubview(geoblockLabel_);
     }
     // Placed afresh each time: the tile may have another size since it was last used.

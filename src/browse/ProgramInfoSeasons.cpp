@@ -3,6 +3,7 @@
 
 #include "browse/ProgramInfoViewController.h"
 
+#include "app/AppConstants.h"
 #include "browse/InfoPageEpisodeCollectionViewCell.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/Tools.h"
@@ -153,7 +154,7 @@ std::shared_ptr<CollectionViewCell> ProgramInfoViewController::cellForItemAtInde
         cell->setAccessibilityValue(QString());
         cell->setUserInteractionEnabled(false);
         if (auto label = std::dynamic_pointer_cast<Label>(cell->viewWithTag(seeMoreLabelTag))) {
-            label->setFont(Fonts::font(QStringLiteral("LFTEtica-SemiBold"), isPad() ? 22 : 14));
+            label->setFont(Fonts::font(kFontLFTEticaSemiBold, isPad() ? 22 : 14));
             label->setText(QStringLiteral("Se også"));
         }
         return cell;

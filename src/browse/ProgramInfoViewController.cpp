@@ -3,6 +3,7 @@
 
 #include "browse/ProgramInfoViewController.h"
 
+#include "app/AppConstants.h"
 #include "Views/CustomButton.h"
 #include "app/AppDelegate.h"
 #include "browse/InfoPageEpisodeCollectionViewCell.h"
@@ -42,7 +43,7 @@ double longerSide()
 
 QFont semiBold(double size)
 {
-    return Fonts::font(QStringLiteral("LFTEtica-SemiBold"), size);
+    return Fonts::font(kFontLFTEticaSemiBold, size);
 }
 
 // The root view lays the scene out again whenever its size changes.

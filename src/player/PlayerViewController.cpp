@@ -1,5 +1,6 @@
 #include "player/PlayerViewController.h"
 
+#include "app/AppConstants.h"
 #include "Views/CustomButton.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/CrashReportKeys.h"
@@ -143,12 +144,12 @@ void PlayerViewController::viewDidLoad()
 void PlayerViewController::setUpFontsAndColours()
 {
     const bool pad = isPad();
-    const QFont timeFont = Fonts::font(QStringLiteral("LFTEtica-Bold"), pad ? 15 : 12);
+    const QFont timeFont = Fonts::font(kFontLFTEticaBold, pad ? 15 : 12);
     for (const auto& weak : {outlets_.timePlayedLabel, outlets_.totalTimeLabel}) {
         if (auto label = weak.lock())
             label->setFont(timeFont);
     }
-    const QFont autoplayFont = Fonts::font(QStringLiteral("LFTEtica-Book"), pad ? 20 : 19);
+    const QFont autoplayFont = Fonts::font(kFontLFTEticaBook, pad ? 20 : 19);
     for (const auto& weak : {outlets_.autoplayLeftLabel, outlets_.autoplayRightLabel}) {
         if (auto label = weak.lock()) {
             label->setFont(autoplayFont);
@@ -156,11 +157,11 @@ void PlayerViewController::setUpFontsAndColours()
         }
     }
     if (auto label = outlets_.autoplayLabel.lock()) {
-        label->setFont(Fonts::font(QStringLiteral("LFTEtica-SemiBold"), pad ? 75 : 50));
+        label->setFont(Fonts::font(kFontLFTEticaSemiBold, pad ? 75 : 50));
         label->setTextColor(Tools::getThemeMainColor());
     }
     if (auto label = outlets_.seeMoreTitle.lock())
-        label->setFont(Fonts::font(QStringLiteral("LFTEtica-SemiBold"), pad ? 35 : 22));
+        label->setFont(Fonts::font(kFontLFTEticaSemiBold, pad ? 35 : 22));
 }
 
 void PlayerViewController::viewWillAppear(bool animated)

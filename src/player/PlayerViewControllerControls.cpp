@@ -4,6 +4,7 @@
 
 #include "player/PlayerViewController.h"
 
+#include "app/AppConstants.h"
 #include "Views/CustomButton.h"
 #include "Views/ToastView.h"
 #include "helpers/AnalyticsNames.h"
@@ -45,7 +46,7 @@ std::int64_t wholeSeconds(double seconds)
     return std::isfinite(seconds) && seconds > 0 ? std::int64_t(seconds) : 0;
 }
 
-const QString hintFontName = QStringLiteral("LFTEtica-Light");
+const QString hintFontName = kFontLFTEticaLight;
 constexpr double hintFontSize = 18;
 // The hint's text is measured wrapped within this width; the bubble adds room around it.
 constexpr double hintTextWidth = 250;

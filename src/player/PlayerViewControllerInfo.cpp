@@ -4,6 +4,7 @@
 
 #include "player/PlayerViewController.h"
 
+#include "app/AppConstants.h"
 #include "Views/CustomButton.h"
 #include "helpers/CommonTools.h"
 #include "helpers/Tools.h"
@@ -49,8 +50,8 @@ qint64 integerValue(const QJsonValue& value)
     return 0;
 }
 
-const QString lightFont = QStringLiteral("LFTEtica-Light");
-const QString semiBoldFont = QStringLiteral("LFTEtica-SemiBold");
+const QString lightFont = kFontLFTEticaLight;
+const QString semiBoldFont = kFontLFTEticaSemiBold;
 constexpr double descriptionLineSpacing = 2;
 constexpr double descriptionFontSize = 16;
 // The pad's description may move up to this close to its band's top.

@@ -18,8 +18,8 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/media/ScriptedMedia.h"
 #include "platform/reporting/AnalyticsReporter.h"
+#include "QueuedAnalytics.h"
 #include "platform/reporting/CrashReporter.h"
-#include "platform/reporting/MeasurementProtocol.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
@@ -94,11 +94,7 @@ protected:
     // The hits queued for the analytics collector, oldest first, decoded ("t", "ec", "cd", ...).
     static QList<QVariantMap> analyticsHits()
     {
-        QList<QVariantMap> hits;
-        const auto& queue = platform::reporting::AnalyticsReporter::shared().queue();
-        for (const auto& queued : queue.oldest(queue.size()))
-            hits.append(platform::reporting::MeasurementProtocol::decode(queued.payload));
-        return hits;
+        return decodedHits(platform::reporting::AnalyticsReporter::shared().queue());
     }
 
     // The events sent as "category/action/label" ("-" for no label).

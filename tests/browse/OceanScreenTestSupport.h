@@ -25,8 +25,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/reporting/AnalyticsReporter.h"
+#include "QueuedAnalytics.h"
 #include "platform/ui/Application.h"
-#include "platform/reporting/MeasurementProtocol.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/Window.h"
@@ -194,14 +194,7 @@ protected:
     // The analytics events so far, as "category|action|label".
     QStringList events() const
     {
-        QStringList result;
-        for (const auto& hit : reporter_->queue().oldest(10000)) {
-            const QVariantMap fields = platform::reporting::MeasurementProtocol::decode(hit.payload);
-            if (fields.value("t") == "event")
-                result.append(fields.value("ec").toString() + "|" + fields.value("ea").toString() + "|"
-                              + fields.value("el").toString());
-        }
-        return result;
+        return eventLines(reporter_->queue());
     }
 
     void tapCell(int row)

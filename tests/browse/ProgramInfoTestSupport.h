@@ -16,7 +16,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/reporting/AnalyticsReporter.h"
-#include "platform/reporting/MeasurementProtocol.h"
+#include "QueuedAnalytics.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -224,14 +224,7 @@ protected:
     // The analytics events so far, as "category|action|label".
     QStringList events() const
     {
-        QStringList result;
-        for (const auto& hit : reporter_->queue().oldest(10000)) {
-            const QVariantMap fields = platform::reporting::MeasurementProtocol::decode(hit.payload);
-            if (fields.value("t") == "event")
-                result << fields.value("ec").toString() + "|" + fields.value("ea").toString() + "|"
-                              + fields.value("el").toString();
-        }
-        return result;
+        return eventLines(reporter_->queue());
     }
 
     std::shared_ptr<ProgramInfoViewController> page;

@@ -15,7 +15,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/reporting/AnalyticsReporter.h"
-#include "platform/reporting/MeasurementProtocol.h"
+#include "QueuedAnalytics.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Storyboard.h"
@@ -166,10 +166,6 @@ protected:
 private:
     static QList<QVariantMap> hits()
     {
-        QList<QVariantMap> decoded;
-        const auto& queue = platform::reporting::AnalyticsReporter::shared().queue();
-        for (const auto& queued : queue.oldest(queue.size()))
-            decoded.append(platform::reporting::MeasurementProtocol::decode(queued.payload));
-        return decoded;
+        return decodedHits(platform::reporting::AnalyticsReporter::shared().queue());
     }
 };

@@ -113,6 +113,23 @@ public:
     // The localized display name of channel 0 to 3; empty otherwise.
     static QString getChannelName(int index);
 
+    // ---- Parental PIN, not used at present (CommonToolsParentalControl.cpp) ----
+    // The user defaults hold "parentalControlSetting" (0 off, 1 up to 15 years, 2 up to 18
+    // years) and "parentalControlPinCode" (the salted hash of the PIN); the salt is the setting
+    // "pinHashSalt".
+
+    static bool isParentalControlEnabled();
+    // "15" is locked at setting 1, "18" at any setting above 0; other ratings never.
+    static bool isParentalControlEnabledForProgram(const Program& program);
+    // "15" for 1, "18" for any other value above 0, else "Off".
+    static QString stringForParentalControlInt(qint64 value);
+    // The digest of the text followed by the salt.
+    static QString saltAndHashString(const QString& text);
+    // Whether the PIN's salted hash equals the stored one.
+    static bool validateInputForTextHash(qint64 pin);
+    // SHA-256 of the text's UTF-8 bytes as 64 lower-case hexadecimal digits.
+    static QString computeSHA256DigestForString(const QString& text);
+
     // ---- Analytics labels (CommonToolsLabels.cpp) ----
     // A missing text part is written as empty text.
 

@@ -206,6 +206,7 @@ void Application::resetForTests()
     terminating_ = false;
     notificationsBeforeLaunch_.clear();
     openedURLs_.clear();
+    registeredURLSchemes_.clear();
     endReceivingRemoteControlEvents();
     if (this == &shared())
         receiveOpenedNotifications();
@@ -222,6 +223,23 @@ bool Application::openURL(const QUrl& url)
     qCInfo(lcUi).noquote() << "opening" << url.toString(QUrl::RemoveUserInfo);
     openedURLs_.append(url);
     return true;
+}
+
+bool Application::canOpenURL(const QUrl& url) const
+{
+    if (url.isEmpty() || !url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return true;
+    return !scheme.isEmpty() && registeredURLSchemes_.contains(scheme);
+}
+
+void Application::registerURLScheme(const QString& scheme)
+{
+    const QString lower = scheme.toLower();
+    if (!lower.isEmpty() && !registeredURLSchemes_.contains(lower))
+        registeredURLSchemes_.append(lower);
 }
 
 // --- Life-cycle notifications and remote control ----------------------------------------------

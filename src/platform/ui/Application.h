@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -87,6 +88,11 @@ public:
     bool openURL(const QUrl& url);
     // Every address opened so far, oldest first.
     QList<QUrl> openedURLs() const { return openedURLs_; }
+    // Whether some app takes addresses of this URL's scheme: web addresses always; any other
+    // scheme once an app for it was registered (no other app is installed here, so tests
+    // register the ones they pretend are).
+    bool canOpenURL(const QUrl& url) const;
+    void registerURLScheme(const QString& scheme);
     // ------------------------------------------------------------------------------------------
 
     // --- Life-cycle notifications and remote control ------------------------------------------
@@ -121,6 +127,7 @@ private:
     std::vector<services::LocalNotification> notificationsBeforeLaunch_;
     std::unique_ptr<QObject> qtConnections_;
     QList<QUrl> openedURLs_;  // see openURL
+    QStringList registeredURLSchemes_;  // see canOpenURL, lower case
 
     // Life-cycle notifications and remote control.
     void postLifeCycleNotification(const QString& name);

@@ -187,3 +187,20 @@ TEST_F(SharedApplication, OwnsOneWindowTheSizeOfTheDevice)
     EXPECT_EQ(Application::shared().window(), window);
     EXPECT_FALSE(window->frame().isEmpty());
 }
+
+TEST(ApplicationLinks, WebAddressesOpenAlwaysOtherSchemesOnlyOnceAnAppTakesThem)
+{
+    Application app;
+    EXPECT_TRUE(app.canOpenURL(QUrl("https://example.org/a")));
+    EXPECT_TRUE(app.canOpenURL(QUrl("HTTP://example.org/")));
+    EXPECT_FALSE(app.canOpenURL(QUrl("fb:")));
+    EXPECT_FALSE(app.canOpenURL(QUrl()));
+
+    app.registerURLScheme("FB");
+    EXPECT_TRUE(app.canOpenURL(QUrl("fb:")));
+    EXPECT_TRUE(app.canOpenURL(QUrl("fb://profile/1")));
+    EXPECT_FALSE(app.canOpenURL(QUrl("twitter:")));
+
+    app.resetForTests();
+    EXPECT_FALSE(app.canOpenURL(QUrl("fb:")));
+}

@@ -58,8 +58,12 @@ Image load(const QString& name, double screenScale)
     const QString extension = info.suffix().toLower();
     if (extension == QLatin1String("svg"))
         return loadSvg(info.completeBaseName(), screenScale);
-    if (extension == QLatin1String("png") || extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
-        return loadBitmap(info.completeBaseName(), info.suffix(), screenScale);
+    if (extension == QLatin1String("png") || extension == QLatin1String("jpg") || extension == QLatin1String("jpeg")) {
+        // Callers may name a bitmap ("mysprite.png") that the bundle holds as a drawing.
+        if (Image bitmap = loadBitmap(info.completeBaseName(), info.suffix(), screenScale); !bitmap.isNull())
+            return bitmap;
+        return loadSvg(info.completeBaseName(), screenScale);
+    }
     if (Image png = loadBitmap(name, QStringLiteral("png"), screenScale); !png.isNull())
         return png;
     if (Image svg = loadSvg(name, screenScale); !svg.isNull())

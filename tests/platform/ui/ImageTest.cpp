@@ -137,6 +137,7 @@ TEST(Image, NamedBundlePicturesComeFromPngAndSvgAtTheScreenScale)
         EXPECT_EQ(disc.pixels().pixelColor(30, 10), QColor(0, 255, 0));
         EXPECT_TRUE(close(disc.pixels().pixelColor(2, 10), QColor(255, 0, 0, 128), 2));
         EXPECT_EQ(disc.pixels().pixelColor(15, 10).alpha(), 0);
+        EXPECT_EQ(Image::named("Disc.png").pixels().size(), QSize(40, 20)) << "a named bitmap the bundle draws";
     }
     EXPECT_TRUE(Image::named("Broken").isNull());
     EXPECT_TRUE(Image::named("Missing").isNull());

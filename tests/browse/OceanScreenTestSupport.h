@@ -94,15 +94,10 @@ protected:
         isNorwegianIp = true;
         OceanViewController::resetFirstFeedRequestForTests();
 
-        ASSERT_TRUE(dir_.isValid());
-        platform::reporting::AnalyticsReporter::Options options;
-        options.queueFilePath = dir_.filePath("hits.queue");
-        options.userDefaults = &defaults_;
-        options.httpClient = &http_;
-        reporter_ = std::make_unique<platform::reporting::AnalyticsReporter>(options);
-        reporter_->setDispatchInterval(0);
+        recordedAnalytics_ = std::make_unique<RecordedAnalytics>();
+        ASSERT_TRUE(recordedAnalytics_->isValid());
         analytics().resetForTests();
-        analytics().setReporter(reporter_.get());
+        analytics().setReporter(recordedAnalytics_->reporter());
         analytics().setGAAccount("UA-ocean");
 
         useNamedProfile();
@@ -124,7 +119,7 @@ protected:
         settle();
         analytics().resetForTests();
         analytics().setReporter(nullptr);
-        reporter_.reset();
+        recordedAnalytics_.reset();
         JsonFetcher::resetSharedForTests();
         DataHandler::resetSharedForTests();
         QFile::remove(platform::Files::documentsPath() + "/PobboModel.sqlite");
@@ -194,7 +189,7 @@ protected:
     // The analytics events so far, as "category|action|label".
     QStringList events() const
     {
-        return eventLines(reporter_->queue());
+        return recordedAnalytics_->events();
     }
 
     void tapCell(int row)
@@ -231,10 +226,7 @@ protected:
 private:
     std::optional<platform::net::NetworkStatus> savedStatus_;
     QList<QPair<QString, QString>> savedSettings_;
-    QTemporaryDir dir_;
-    platform::UserDefaults defaults_ { dir_.filePath("defaults.plist") };
-    platform::net::HttpClient http_;
-    std::unique_ptr<platform::reporting::AnalyticsReporter> reporter_;
+    std::unique_ptr<RecordedAnalytics> recordedAnalytics_;
 };
 
 } // namespace oceantest

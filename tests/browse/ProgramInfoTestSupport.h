@@ -73,16 +73,11 @@ protected:
         freshStore();
 
         // Analytics hits kept in a queue of their own, to be read back.
-        ASSERT_TRUE(dir_.isValid());
-        platform::reporting::AnalyticsReporter::Options options;
-        options.queueFilePath = dir_.filePath("hits.queue");
-        options.userDefaults = &defaults_;
-        options.httpClient = &http_;
-        reporter_ = std::make_unique<platform::reporting::AnalyticsReporter>(options);
-        reporter_->setDispatchInterval(0);
+        recordedAnalytics_ = std::make_unique<RecordedAnalytics>();
+        ASSERT_TRUE(recordedAnalytics_->isValid());
         auto& analytics = ZULGoogleAnalyticsLogger::defaultGALogger();
         analytics.resetForTests();
-        analytics.setReporter(reporter_.get());
+        analytics.setReporter(recordedAnalytics_->reporter());
         analytics.setGAAccount("UA-programinfo");
     }
 
@@ -94,7 +89,7 @@ protected:
         isNorwegianIp = true;
         ZULGoogleAnalyticsLogger::defaultGALogger().setReporter(nullptr);
         PlayerScreenTest::TearDown();
-        reporter_.reset();
+        recordedAnalytics_.reset();
     }
 
     // A new case within a test: no window, an empty store and JSON cache, one named profile.
@@ -224,16 +219,13 @@ protected:
     // The analytics events so far, as "category|action|label".
     QStringList events() const
     {
-        return eventLines(reporter_->queue());
+        return recordedAnalytics_->events();
     }
 
     std::shared_ptr<ProgramInfoViewController> page;
 
 private:
-    QTemporaryDir dir_;
-    platform::UserDefaults defaults_ {dir_.filePath("defaults.plist")};
-    platform::net::HttpClient http_;
-    std::unique_ptr<platform::reporting::AnalyticsReporter> reporter_;
+    std::unique_ptr<RecordedAnalytics> recordedAnalytics_;
 };
 
 } // namespace programinfotest

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/QuiltLayout.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/collection/QuiltLayout.h"
 
 
 #include <chrono>

@@ -5,12 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/view/GradientLayer.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/window/Renderer.h"
+#include "platform/ui/window/Window.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include "app/AppConstants.h"
 #include "helpers/BirthdayHelper.h"
 #include "helpers/Tools.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/image/Image.h"
 
 using namespace platform::ui;
 using platform::NotificationCenter;

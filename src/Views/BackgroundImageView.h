@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/view/LayoutConstraint.h"
 
 #include <memory>
 #include <vector>

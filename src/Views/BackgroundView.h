@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 
 // A panel filled with the current profile's main colour, or its secondary colour when told so
 // (or, when light-sensitive, whenever the colour set is light). It paints when made and again at

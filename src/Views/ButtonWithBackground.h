@@ -3,7 +3,7 @@
 #include "Views/CustomButton.h"
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/image/Image.h"
 
 // A round button: its icon on a disc drawn in the theme's colours, repainted at every
 // "themeChangedNotification" until the button is given a fixed colour with setNewTintColor. The

@@ -3,9 +3,9 @@
 #include "Views/UIImageViewWithTintColor.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/AnimationOptions.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/animation/AnimationOptions.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/screen/Screen.h"
 #include "player/MinimizedPlayerViewDelegate.h"
 
 #include <QColor>

@@ -3,8 +3,8 @@
 #include "app/AppConstants.h"
 #include "helpers/Tools.h"
 #include "platform/core/Device.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/image/Image.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/View.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/LayoutConstraint.h"
+#include "platform/ui/view/View.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "Views/CustomButton.h"
 
-#include "platform/ui/Image.h"
+#include "platform/ui/image/Image.h"
 
 #include <QTransform>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/view/LayoutConstraint.h"
 
 #include <memory>
 

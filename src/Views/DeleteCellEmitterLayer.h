@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/EmitterLayer.h"
+#include "platform/ui/view/EmitterLayer.h"
 
 #include <memory>
 

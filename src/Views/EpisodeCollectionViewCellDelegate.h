@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/IndexPath.h"
+#include "platform/ui/collection/IndexPath.h"
 
 // Told when the episode of a tile was tapped; the programme page adopts it.
 class EpisodeCollectionViewCellDelegate {

@@ -1,7 +1,7 @@
 #include "Views/EpisodeCommonCollectionViewCell.h"
 
 #include "platform/core/Device.h"
-#include "platform/ui/GradientLayer.h"
+#include "platform/ui/view/GradientLayer.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "Views/EpisodeCollectionViewCellDelegate.h"
 #include "Views/TouchFeedbackCollectionViewCell.h"
 
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/view/LayoutConstraint.h"
 
 #include <memory>
 

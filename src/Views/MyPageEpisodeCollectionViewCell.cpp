@@ -4,8 +4,8 @@
 #include "Views/BackgroundView.h"
 #include "app/AppDelegate.h"
 #include "platform/core/Device.h"
-#include "platform/ui/AttributedText.h"
-#include "platform/ui/Fonts.h"
+#include "platform/ui/text/AttributedText.h"
+#include "platform/ui/text/Fonts.h"
 
 #include <QFontMetricsF>
 

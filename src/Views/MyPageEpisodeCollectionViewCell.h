@@ -2,10 +2,10 @@
 
 #include "Views/EpisodeCommonCollectionViewCell.h"
 
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/view/GradientLayer.h"
+#include "platform/ui/image/Image.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 #include <QString>
 

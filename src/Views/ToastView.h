@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/View.h"
 
 #include <QPainterPath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/collection/CollectionViewCell.h"
+#include "platform/ui/view/LayoutConstraint.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/image/ImageView.h"
 
 // An image view that draws any picture given to it in the current secondary colour, whatever the
 // picture's own colours, and follows "themeChangedNotification".

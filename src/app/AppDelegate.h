@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/window/ApplicationDelegate.h"
+#include "platform/ui/window/Window.h"
 
 #include <QString>
 

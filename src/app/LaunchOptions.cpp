@@ -7,10 +7,10 @@
 #include "network/JsonFetcher.h"
 #include "Views/CustomButton.h"
 #include "platform/core/MainLoop.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/screen/Storyboard.h"
+#include "platform/ui/input/TouchInjector.h"
+#include "platform/ui/window/Window.h"
 
 #include <QLoggingCategory>
 

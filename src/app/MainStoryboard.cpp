@@ -3,7 +3,7 @@
 #include "app/AppConstants.h"
 #include "browse/OceanViewController.h"
 #include "browse/ProgramInfoViewController.h"
-#include "platform/ui/Storyboard.h"
+#include "platform/ui/screen/Storyboard.h"
 #include "player/PlayerViewController.h"
 #include "profiles/SelectUserViewController.h"
 

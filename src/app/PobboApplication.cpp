@@ -10,10 +10,10 @@
 #include "platform/core/Settings.h"
 #include "platform/media/MprisPublisher.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Storyboard.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowHost.h"
+#include "platform/ui/window/Application.h"
+#include "platform/ui/screen/Storyboard.h"
+#include "platform/ui/window/Window.h"
+#include "platform/ui/window/WindowHost.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

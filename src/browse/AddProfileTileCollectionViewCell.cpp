@@ -2,10 +2,10 @@
 
 #include "Views/BackgroundView.h"
 #include "browse/TileStyle.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextLayout.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextLayout.h"
 
 #include <cmath>
 

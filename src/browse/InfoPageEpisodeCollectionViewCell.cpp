@@ -4,12 +4,12 @@
 #include "helpers/Tools.h"
 #include "model/Program.h"
 #include "platform/core/Device.h"
-#include "platform/ui/BundleImages.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/image/BundleImages.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "Views/EpisodeCommonCollectionViewCell.h"
 
-#include "platform/ui/Image.h"
-#include "platform/ui/IndexPath.h"
+#include "platform/ui/image/Image.h"
+#include "platform/ui/collection/IndexPath.h"
 
 #include <QString>
 

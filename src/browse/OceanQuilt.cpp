@@ -2,7 +2,7 @@
 
 #include "browse/ProgramFrameCollectionViewCell.h"
 #include "model/Program.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collection/CollectionView.h"
 
 using platform::ui::CollectionView;
 using platform::ui::IndexPath;

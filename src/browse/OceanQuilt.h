@@ -2,8 +2,8 @@
 
 #include "browse/OceanQuiltGeometry.h"
 #include "platform/core/MainLoop.h"
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/QuiltLayout.h"
+#include "platform/ui/collection/IndexPath.h"
+#include "platform/ui/collection/QuiltLayout.h"
 
 #include <QList>
 #include <QString>

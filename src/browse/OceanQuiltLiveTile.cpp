@@ -7,7 +7,7 @@
 #include "browse/ProgramFrameCollectionViewCell.h"
 #include "model/Program.h"
 #include "model/ProgramSource.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collection/CollectionView.h"
 #include "player/LivePlayerView.h"
 
 using platform::ui::IndexPath;

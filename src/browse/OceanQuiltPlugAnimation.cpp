@@ -9,7 +9,7 @@
 #include "model/Program.h"
 #include "model/ProgramSource.h"
 #include "platform/core/Random.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collection/CollectionView.h"
 
 
 void OceanQuilt::initiatePlugAnimationTimer()

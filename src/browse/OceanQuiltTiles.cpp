@@ -13,10 +13,10 @@
 #include "network/ImageFetcher.h"
 #include "platform/core/Device.h"
 #include "platform/core/MainLoop.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
 #include "player/LivePlayerView.h"
 
 using platform::ui::CollectionView;

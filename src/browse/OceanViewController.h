@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Views/CommonViewController.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/QuiltLayout.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/collection/QuiltLayout.h"
 #include "player/PobboChannelHelper.h"
 
 #include <QImage>

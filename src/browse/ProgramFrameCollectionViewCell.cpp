@@ -5,10 +5,10 @@
 #include "browse/TileStyle.h"
 #include "model/Program.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/LayoutConstraint.h"
 #include "player/LivePlayerView.h"
 
 using platform::ui::CollectionView;

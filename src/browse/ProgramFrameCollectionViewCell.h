@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Views/TouchFeedbackCollectionViewCell.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/IndexPath.h"
+#include "platform/ui/image/Image.h"
+#include "platform/ui/collection/IndexPath.h"
 
 #include <QString>
 

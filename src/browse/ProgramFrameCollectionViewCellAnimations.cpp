@@ -10,9 +10,9 @@
 #include "model/ProgramSource.h"
 #include "network/ImageFetcher.h"
 #include "platform/core/Device.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/window/Accessibility.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/view/LayoutConstraint.h"
 #include "store/DataHandler.h"
 
 #include <cmath>

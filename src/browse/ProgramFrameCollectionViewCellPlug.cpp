@@ -6,10 +6,10 @@
 #include "Views/BackgroundView.h"
 #include "browse/TileStyle.h"
 #include "model/Program.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/TextLayout.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/LayoutConstraint.h"
+#include "platform/ui/text/TextLayout.h"
 #include "store/DataHandler.h"
 
 #include <algorithm>

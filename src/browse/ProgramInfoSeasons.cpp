@@ -10,9 +10,9 @@
 #include "helpers/ZULGoogleAnalyticsLogger.h"
 #include "model/Program.h"
 #include "platform/core/Device.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/collection/CollectionViewCell.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
 
 using namespace platform::ui;
 

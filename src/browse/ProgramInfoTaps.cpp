@@ -11,9 +11,9 @@
 #include "helpers/ZULGoogleAnalyticsLogger.h"
 #include "model/Program.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Storyboard.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/screen/Storyboard.h"
 #include "player/PlayerViewController.h"
 #include "player/ViewPlayerTransition.h"
 

@@ -11,8 +11,8 @@
 #include "network/ImageFetcher.h"
 #include "platform/core/Device.h"
 #include "platform/core/Random.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
 #include "store/DataHandler.h"
 #include "store/WatchedEpisode.h"
 

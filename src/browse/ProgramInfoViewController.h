@@ -2,10 +2,10 @@
 
 #include "Views/CommonViewController.h"
 #include "Views/EpisodeCollectionViewCellDelegate.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/FlowLayout.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/IndexPath.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/collection/FlowLayout.h"
+#include "platform/ui/image/Image.h"
+#include "platform/ui/collection/IndexPath.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TransitionAnimator.h"
+#include "platform/ui/screen/TransitionAnimator.h"
 
 #include <QRectF>
 

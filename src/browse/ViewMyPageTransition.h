@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TransitionAnimator.h"
+#include "platform/ui/screen/TransitionAnimator.h"
 
 // The transitioning delegate between the main screen and My page. It keeps whether it presents
 // and for now leaves the presentation to the standard animation.

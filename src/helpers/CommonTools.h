@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Program.h"
-#include "platform/ui/AttributedText.h"
+#include "platform/ui/text/AttributedText.h"
 
 #include <QByteArray>
 #include <QColor>

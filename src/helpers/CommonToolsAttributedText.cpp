@@ -1,6 +1,6 @@
 #include "helpers/CommonTools.h"
 
-#include "platform/ui/Fonts.h"
+#include "platform/ui/text/Fonts.h"
 
 using platform::ui::AttributedText;
 using platform::ui::TextAttributes;

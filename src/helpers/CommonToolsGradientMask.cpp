@@ -2,8 +2,8 @@
 
 #include "helpers/CommonTools.h"
 
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/GradientLayer.h"
+#include "platform/ui/view/View.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "helpers/CommonTools.h"
 
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/collection/ScrollView.h"
 
 void CommonTools::scrollRectToVisibleCenteredOn(const QRectF& visibleRect,
                                                 const std::shared_ptr<platform::ui::ScrollView>& scrollView,

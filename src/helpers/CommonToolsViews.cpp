@@ -3,13 +3,13 @@
 #include "helpers/CommonTools.h"
 
 #include "platform/core/Device.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/view/GradientLayer.h"
+#include "platform/ui/image/Image.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/Layer.h"
+#include "platform/ui/view/View.h"
 
 #include <QFontMetricsF>
 #include <QVersionNumber>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Image.h"
+#include "platform/ui/image/Image.h"
 
 // How a picture's stored pixels must be turned to stand upright (the camera's orientations):
 // Down is turned half round, Left a quarter turn anticlockwise, Right a quarter turn clockwise;

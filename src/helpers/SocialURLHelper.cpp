@@ -1,6 +1,6 @@
 #include "helpers/SocialURLHelper.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/window/Application.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -3,7 +3,7 @@
 #include "model/Program.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Device.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

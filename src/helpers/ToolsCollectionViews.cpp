@@ -2,8 +2,8 @@
 
 #include "helpers/Tools.h"
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/IndexPath.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/collection/IndexPath.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "helpers/Tools.h"
 
 #include "platform/core/Device.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/window/Renderer.h"
+#include "platform/ui/view/View.h"
 #include "store/DataHandler.h"
 #include "store/UserProfile.h"
 

@@ -3,9 +3,9 @@
 #include "helpers/Tools.h"
 
 #include "platform/core/Device.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/Layer.h"
+#include "platform/ui/view/ShapeLayer.h"
+#include "platform/ui/view/View.h"
 
 #include <algorithm>
 #include <cmath>

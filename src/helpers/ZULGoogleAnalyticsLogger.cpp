@@ -4,7 +4,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/reporting/AnalyticsReporter.h"
 #include "platform/reporting/MeasurementProtocol.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/control/AlertView.h"
 
 using platform::reporting::AnalyticsReporter;
 namespace protocol = platform::reporting::MeasurementProtocol;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/PlayerLayer.h"
+#include "platform/ui/view/PlayerLayer.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -3,10 +3,10 @@
 #include "helpers/Tools.h"
 #include "network/ImageFetcher.h"
 #include "platform/core/Device.h"
-#include "platform/ui/BundleImages.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/image/BundleImages.h"
+#include "platform/ui/control/Control.h"
+#include "platform/ui/view/LayoutConstraint.h"
+#include "platform/ui/input/PanGestureRecognizer.h"
 
 #include <QtMath>
 

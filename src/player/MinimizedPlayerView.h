@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/view/View.h"
 #include "player/MinimizedPlayerViewDelegate.h"
 
 #include <QRectF>

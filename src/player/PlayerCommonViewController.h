@@ -2,7 +2,7 @@
 
 #include "Views/CommonViewController.h"
 #include "platform/core/MainLoop.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/image/Image.h"
 #include "player/PlayerDelegate.h"
 
 class CustomButton;

@@ -11,11 +11,11 @@
 #include "model/Program.h"
 #include "platform/core/Device.h"
 #include "platform/core/LocalizedStrings.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/view/GradientLayer.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/LayoutConstraint.h"
 
 #include <QJsonArray>
 

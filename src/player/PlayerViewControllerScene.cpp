@@ -7,15 +7,15 @@
 #include "player/ZULSlider.h"
 
 #include "platform/core/Device.h"
-#include "platform/ui/BundleImages.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/FlowLayout.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/Slider.h"
+#include "platform/ui/image/BundleImages.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/collection/FlowLayout.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/LayoutConstraint.h"
+#include "platform/ui/control/Slider.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 
 #include "helpers/Tools.h"
 #include "platform/core/Device.h"
-#include "platform/ui/AnimationCurve.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/SuckInEffect.h"
-#include "platform/ui/Transform.h"
-#include "platform/ui/TransitionContext.h"
+#include "platform/ui/animation/AnimationCurve.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/animation/SuckInEffect.h"
+#include "platform/ui/view/Transform.h"
+#include "platform/ui/screen/TransitionContext.h"
 #include "player/MinimizedPlayerView.h"
 #include "player/PlayerCommonViewController.h"
 

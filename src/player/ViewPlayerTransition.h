@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/SuckInEffect.h"
-#include "platform/ui/TransitionAnimator.h"
+#include "platform/ui/animation/SuckInEffect.h"
+#include "platform/ui/screen/TransitionAnimator.h"
 
 #include <QPointF>
 

@@ -2,7 +2,7 @@
 // lock-screen and headset controls the engine asks the application for.
 #include "player/ZULPlayer.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/window/Application.h"
 
 using platform::NotificationCenter;
 using platform::ui::Application;

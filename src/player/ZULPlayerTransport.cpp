@@ -7,7 +7,7 @@
 #include "model/Program.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/media/VideoOutput.h"
-#include "platform/ui/VideoLayer.h"
+#include "platform/ui/view/VideoLayer.h"
 #include "player/ZULPlayerItem.h"
 
 #include <typeinfo>

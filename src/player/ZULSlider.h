@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/Slider.h"
+#include "platform/ui/control/Slider.h"
 
 // The player screens' scrubber: a thicker track than the platform's slider, the app's knob drawn
 // in the theme's secondary colour, and a thumb that runs a quarter of its width past each end of

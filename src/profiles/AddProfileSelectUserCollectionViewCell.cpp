@@ -1,9 +1,9 @@
 #include "profiles/AddProfileSelectUserCollectionViewCell.h"
 
 #include "platform/core/Device.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/image/Image.h"
+#include "platform/ui/image/ImageView.h"
 
 #include <algorithm>
 

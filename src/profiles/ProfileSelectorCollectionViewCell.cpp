@@ -3,10 +3,10 @@
 #include "app/AppConstants.h"
 #include "helpers/Tools.h"
 #include "platform/core/Device.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
 
 #include <cmath>
 

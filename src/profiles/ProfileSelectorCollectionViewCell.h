@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/IndexPath.h"
+#include "platform/ui/collection/CollectionViewCell.h"
+#include "platform/ui/collection/IndexPath.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Views/CommonViewController.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/FlowLayout.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/collection/FlowLayout.h"
+#include "platform/ui/screen/Screen.h"
 #include "profiles/AddProfileSelectUserCollectionViewCell.h"
 #include "profiles/ProfileSelectorCollectionViewCell.h"
 

@@ -3,7 +3,7 @@
 
 #include "CommonViewControllerTestSupport.h"
 
-#include "platform/ui/Renderer.h"
+#include "platform/ui/window/Renderer.h"
 
 #include <QDir>
 

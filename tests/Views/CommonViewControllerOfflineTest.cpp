@@ -4,8 +4,8 @@
 #include "CommonViewControllerTestSupport.h"
 
 #include "Views/CustomAlertView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Renderer.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/window/Renderer.h"
 
 #include <QDir>
 

@@ -8,9 +8,9 @@
 #include "app/MainStoryboard.h"
 #include "model/Program.h"
 #include "platform/reporting/CrashReporter.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/FlowLayout.h"
-#include "platform/ui/Storyboard.h"
+#include "platform/ui/window/Application.h"
+#include "platform/ui/collection/FlowLayout.h"
+#include "platform/ui/screen/Storyboard.h"
 #include "player/OnDemandPlayerSetters.h"
 #include "store/StoreTestSupport.h"
 

@@ -9,8 +9,8 @@
 #include "Views/CommonViewController.h"
 #include "platform/core/Device.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/input/TouchInjector.h"
+#include "platform/ui/window/Window.h"
 #include "player/MinimizedPlayerView.h"
 
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "Views/ToastView.h"
 #include "ViewsTestSupport.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/input/TapGestureRecognizer.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 #include "Views/DeleteCellEmitterLayer.h"
 #include "Views/PPEmitterLayer.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 
 #include <QSet>
 

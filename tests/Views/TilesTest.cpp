@@ -6,7 +6,7 @@
 #include "ViewsTestSupport.h"
 
 #include "app/AppDelegate.h"
-#include "platform/ui/Fonts.h"
+#include "platform/ui/text/Fonts.h"
 
 #include <QFontMetricsF>
 

@@ -6,9 +6,9 @@
 #include "helpers/Tools.h"
 #include "platform/core/Device.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/window/Renderer.h"
+#include "platform/ui/input/TouchInjector.h"
+#include "platform/ui/window/Window.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "AppDelegateFixture.h"
 
 #include "platform/core/Calendar.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/screen/Screen.h"
 
 using platform::services::LocalNotifications;
 

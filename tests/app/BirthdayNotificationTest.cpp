@@ -2,7 +2,7 @@
 
 #include "FakeNotificationService.h"
 #include "platform/services/DesktopNotifications.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/screen/Screen.h"
 
 using platform::services::LocalNotification;
 

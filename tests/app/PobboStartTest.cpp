@@ -3,7 +3,7 @@
 #include "app/MainStoryboard.h"
 #include "app/PobboApplication.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/window/Window.h"
 #include "profiles/SelectUserViewController.h"
 
 #include <QDir>

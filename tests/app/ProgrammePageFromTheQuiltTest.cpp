@@ -8,7 +8,7 @@
 #include "browse/ProgramInfoViewController.h"
 #include "model/ProgramSource.h"
 #include "platform/media/ScriptedMedia.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Label.h"
 #include "player/MinimizedPlayerView.h"
 #include "player/PlayerViewController.h"
 #include "player/ZULPlayer.h"

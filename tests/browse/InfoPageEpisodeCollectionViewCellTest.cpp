@@ -6,12 +6,12 @@
 
 #include "browse/InfoPageEpisodeCollectionViewCell.h"
 #include "model/Program.h"
-#include "platform/ui/BundleImages.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/FlowLayout.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/image/BundleImages.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/collection/FlowLayout.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 #include <QPainter>
 

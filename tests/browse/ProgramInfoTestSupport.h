@@ -17,10 +17,10 @@
 #include "platform/net/HttpClient.h"
 #include "platform/reporting/AnalyticsReporter.h"
 #include "QueuedAnalytics.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Storyboard.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/screen/Storyboard.h"
 #include "store/DataHandler.h"
 
 #include <QJsonArray>

@@ -11,7 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/reporting/AnalyticsReporter.h"
 #include "platform/reporting/MeasurementProtocol.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/control/AlertView.h"
 #include "support/CatalogueServerFixture.h"
 #include "support/TestLoop.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers/CommonTools.h"
-#include "platform/ui/Fonts.h"
+#include "platform/ui/text/Fonts.h"
 
 #include "model/QtPrinters.h"
 

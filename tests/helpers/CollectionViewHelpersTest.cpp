@@ -2,12 +2,12 @@
 
 #include "helpers/CommonTools.h"
 #include "helpers/Tools.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/FlowLayout.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/collection/FlowLayout.h"
+#include "platform/ui/view/GradientLayer.h"
+#include "platform/ui/window/Renderer.h"
+#include "platform/ui/collection/ScrollView.h"
+#include "platform/ui/view/View.h"
 #include "support/TestLoop.h"
 
 #include "model/QtPrinters.h" // readable Qt values in failure messages

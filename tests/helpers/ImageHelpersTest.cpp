@@ -3,7 +3,7 @@
 #include "helpers/Tools.h"
 #include "platform/core/Device.h"
 #include "platform/core/Files.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 #include "store/DataHandler.h"
 #include "store/UserProfile.h"
 #include "support/TestLoop.h"

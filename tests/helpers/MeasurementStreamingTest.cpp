@@ -6,7 +6,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/PropertyList.h"
 #include "platform/reporting/StreamingMeter.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 #include "support/TestLoop.h"
 
 #include <QJsonObject>

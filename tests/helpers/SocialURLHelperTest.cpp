@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers/SocialURLHelper.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/window/Application.h"
 
 using platform::ui::Application;
 

@@ -4,7 +4,7 @@
 #include "helpers/Tools.h"
 
 #include "platform/core/Bundle.h"
-#include "platform/ui/SvgDocument.h"
+#include "platform/ui/image/SvgDocument.h"
 #include "store/StoreTestSupport.h"
 
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "platform/core/Device.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/input/TouchInjector.h"
+#include "platform/ui/window/Window.h"
 #include "player/MinimizedPlayerView.h"
 
 #include "model/QtPrinters.h"  // readable Qt values in failure messages

@@ -13,13 +13,13 @@
 
 #include "platform/core/LocalizedStrings.h"
 #include "platform/media/Player.h"
-#include "platform/ui/BundleImages.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/Slider.h"
+#include "platform/ui/image/BundleImages.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/view/GradientLayer.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/Layer.h"
+#include "platform/ui/view/LayoutConstraint.h"
+#include "platform/ui/control/Slider.h"
 
 using namespace platform::ui;
 using platform::media::AudioSession;

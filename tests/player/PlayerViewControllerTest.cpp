@@ -6,14 +6,14 @@
 #include "player/ZULSlider.h"
 
 #include "platform/core/Device.h"
-#include "platform/ui/BundleImages.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/RouteButton.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/VideoLayer.h"
+#include "platform/ui/image/BundleImages.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/LayoutConstraint.h"
+#include "platform/ui/view/Layer.h"
+#include "platform/ui/control/RouteButton.h"
+#include "platform/ui/control/Slider.h"
+#include "platform/ui/view/VideoLayer.h"
 #include "store/DataHandler.h"
 
 using namespace platform::ui;

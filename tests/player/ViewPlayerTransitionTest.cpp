@@ -3,11 +3,11 @@
 #include "TestLoop.h"
 
 #include "platform/core/Device.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/SuckInEffect.h"
-#include "platform/ui/TransitionContext.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/view/Layer.h"
+#include "platform/ui/animation/SuckInEffect.h"
+#include "platform/ui/screen/TransitionContext.h"
+#include "platform/ui/window/Window.h"
 #include "player/MinimizedPlayerView.h"
 #include "player/ViewPlayerTransition.h"
 

@@ -1,7 +1,7 @@
 #include "ZULPlayerTestSupport.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/window/Application.h"
+#include "platform/ui/window/ApplicationDelegate.h"
 
 using namespace platform::media;
 using platform::ui::Application;

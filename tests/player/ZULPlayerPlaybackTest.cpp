@@ -4,8 +4,8 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoOutput.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/VideoLayer.h"
+#include "platform/ui/window/Application.h"
+#include "platform/ui/view/VideoLayer.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "ProfilePickerFixture.h"
 
-#include "platform/ui/BundleImages.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/image/BundleImages.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 using platform::Device;
 using platform::ScopedDevice;

@@ -1,8 +1,8 @@
 #include "ProfilePickerFixture.h"
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "ProfilePickerFixture.h"
 
 #include "platform/reporting/CrashReporter.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/animation/Animation.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
 
 TEST_F(ProfilePickerTest, APlainStartCountsTheProfilesAndTheDefaultUserAloneGoesOnWithoutTiles)
 {

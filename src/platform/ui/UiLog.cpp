@@ -1,7 +1,0 @@
-#include "platform/ui/UiLog.h"
-
-namespace platform::ui {
-
-Q_LOGGING_CATEGORY(lcUi, "platform.ui")
-
-} // namespace platform::ui

@@ -1,0 +1,151 @@
+#include "platform/ui/window/WindowHost.h"
+
+#include "platform/ui/window/Renderer.h"
+#include "platform/ui/text/TextField.h"
+#include "platform/ui/input/TouchInjector.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QTouchEvent>
+
+namespace platform::ui {
+
+class WindowHost::Surface : public QRasterWindow {
+public:
+    Surface(std::shared_ptr<ui::Window> window, TouchInjector& input)
+        : window_(std::move(window)), input_(input)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        window_->layoutIfNeeded();
+        QPainter painter(this);
+        Renderer::setUpPainter(painter);
+        painter.fillRect(QRectF(QPointF(0, 0), size()), Qt::black);
+        Renderer::paintLayerInPlace(painter, *window_->layer());
+    }
+
+    // The mouse is one finger.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || event->source() != Qt::MouseEventNotSynthesized)
+            return;
+        input_.down(mouseFinger, event->position());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (input_.isDown(mouseFinger))
+            input_.move(mouseFinger, event->position());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && input_.isDown(mouseFinger)) {
+            input_.move(mouseFinger, event->position());
+            input_.up(mouseFinger);
+        }
+    }
+
+    // Keys type into the text field that has the keyboard.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        auto field = std::dynamic_pointer_cast<TextField>(window_->firstResponder());
+        if (!field)
+            return;
+        if (event->key() == Qt::Key_Backspace)
+            field->deleteBackward();
+        else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            field->pressReturn();
+        else if (!event->text().isEmpty() && event->text().at(0).isPrint())
+            field->insertText(event->text());
+    }
+
+    // Touch-screen points are fingers of their own.
+    void touchEvent(QTouchEvent* event) override
+    {
+        std::vector<std::pair<int, QPointF>> pressed, moved;
+        std::vector<int> released;
+        for (const auto& point : event->points()) {
+            const int finger = firstTouchFinger + point.id();
+            switch (point.state()) {
+            case QEventPoint::Pressed: pressed.emplace_back(finger, point.position()); break;
+            case QEventPoint::Updated: moved.emplace_back(finger, point.position()); break;
+            case QEventPoint::Released: released.push_back(finger); break;
+            default: break;
+            }
+        }
+        if (event->type() == QEvent::TouchCancel) {
+            input_.cancelAll();
+        } else {
+            input_.down(pressed);
+            input_.move(moved);
+            input_.up(released);
+        }
+        event->accept();
+    }
+
+private:
+    static constexpr int mouseFinger = 1;
+    static constexpr int firstTouchFinger = 100;
+
+    std::shared_ptr<ui::Window> window_;  // qualified: QSurface has an enumerator "Window"
+    TouchInjector& input_;
+};
+
+WindowHost::WindowHost(std::shared_ptr<Window> window)
+    : window_(window ? std::move(window) : std::make_shared<Window>())
+    , input_(std::make_unique<TouchInjector>(window_))
+    , surface_(std::make_unique<Surface>(window_, *input_))
+{
+    surface_->resize(window_->frame().size().toSize());
+    surface_->setTitle(QStringLiteral("Pobbo"));
+    window_->setDisplayHandler([surface = surface_.get()] { surface->update(); });
+}
+
+WindowHost::~WindowHost()
+{
+    window_->setDisplayHandler(nullptr);
+    surface_.reset();
+    input_.reset();
+}
+
+QWindow* WindowHost::qtWindow() const
+{
+    return surface_.get();
+}
+
+void WindowHost::show()
+{
+    surface_->resize(window_->frame().size().toSize());
+    surface_->show();
+}
+
+void WindowHost::hide()
+{
+    surface_->hide();
+}
+
+bool WindowHost::isVisible() const
+{
+    return surface_->isVisible();
+}
+
+void WindowHost::update()
+{
+    surface_->update();
+}
+
+QImage WindowHost::snapshot(double scale) const
+{
+    return Renderer::renderWindow(*window_, scale);
+}
+
+bool WindowHost::saveSnapshot(const QString& path, double scale) const
+{
+    return Renderer::writePng(snapshot(scale), path);
+}
+
+} // namespace platform::ui

@@ -52,6 +52,7 @@ inline const QString kMainStoryboard = QStringLiteral("Main");
 inline const QString kSelectUserScene = QStringLiteral("SelectUser");
 inline const QString kOceanScene = QStringLiteral("Ocean");
 inline const QString kRegisterNameScene = QStringLiteral("RegisterNameViewController");
+inline const QString kSettingsScene = QStringLiteral("Settings");
 
 // Geo-IP check.
 inline const QString kNorwegianAddressKey = QStringLiteral("norwegianAddress");

@@ -6,6 +6,7 @@
 #include "platform/ui/screen/Storyboard.h"
 #include "player/PlayerViewController.h"
 #include "profiles/SelectUserViewController.h"
+#include "profiles/SettingsViewController.h"
 
 void registerMainStoryboard()
 {
@@ -22,5 +23,6 @@ void registerMainStoryboard()
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("ProgramInfo"),
                               [] { return std::make_shared<ProgramInfoViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("Player"), [] { return std::make_shared<PlayerViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, kSettingsScene, [] { return std::make_shared<SettingsViewController>(); });
     Storyboard::setInitialScene(kMainStoryboard, kSelectUserScene);
 }

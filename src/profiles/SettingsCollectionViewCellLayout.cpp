@@ -38,6 +38,8 @@ const QColor kEditButtonColor(14, 87, 100);
 const QColor kSaveButtonColor(43, 92, 32);
 const QColor kDeleteButtonColor(191, 35, 49);
 const QColor kFieldColor(Qt::white);
+// Behind a photo: the default picture's white child stands out on it.
+const QColor kPhotoBackgroundColor(120, 152, 180);
 
 constexpr double kTitleKerning = 1.9;
 constexpr double kMargin = 15;
@@ -104,6 +106,7 @@ void SettingsCollectionViewCell::buildReadFace()
 {
     readView_ = std::make_shared<View>();
     profileImageView_ = std::make_shared<ImageView>();
+    profileImageView_->setBackgroundColor(kPhotoBackgroundColor);
     profileImageView_->setAccessibilityElement(true);
     readView_->addSubview(profileImageView_);
     nameLabel_ = makeLabel(20);
@@ -128,6 +131,7 @@ void SettingsCollectionViewCell::buildEditFace()
 {
     editView_ = std::make_shared<View>();
     editProfileImageView_ = std::make_shared<ImageView>();
+    editProfileImageView_->setBackgroundColor(kPhotoBackgroundColor);
     editProfileImageView_->setUserInteractionEnabled(true);
     editProfileImageView_->setAccessibilityLabel(QStringLiteral("Bytt profilbilde"));
     editProfileImageView_->addGestureRecognizer(

@@ -149,6 +149,9 @@ protected:
     // Starts editing a card with its edit button and lets the flip (and the phones' growth) end.
     void startEditing(int row)
     {
+        settings->profilesCollectionView()->scrollToItemAtIndexPath(
+            platform::ui::IndexPath(0, row), platform::ui::CollectionViewScrollPosition::None, false);
+        window->layoutIfNeeded();
         tap(Settings::editButtonLabel(row));
         loop.advance(1);
         window->layoutIfNeeded();

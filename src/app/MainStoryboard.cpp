@@ -4,6 +4,7 @@
 #include "browse/OceanViewController.h"
 #include "browse/ProgramInfoViewController.h"
 #include "platform/ui/screen/Storyboard.h"
+#include "player/BirthdayPlayerViewController.h"
 #include "player/PlayerViewController.h"
 #include "profiles/SelectUserViewController.h"
 #include "profiles/SettingsViewController.h"
@@ -24,5 +25,7 @@ void registerMainStoryboard()
                               [] { return std::make_shared<ProgramInfoViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("Player"), [] { return std::make_shared<PlayerViewController>(); });
     Storyboard::registerScene(kMainStoryboard, kSettingsScene, [] { return std::make_shared<SettingsViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, QStringLiteral("birthday"),
+                              [] { return std::make_shared<BirthdayPlayerViewController>(); });
     Storyboard::setInitialScene(kMainStoryboard, kSelectUserScene);
 }

@@ -135,6 +135,8 @@ protected:
     };
     void setPlayerOutlets(const PlayerOutlets& outlets);
     void setPlayerLayer(std::shared_ptr<platform::ui::VideoLayer> layer) { playerLayer_ = std::move(layer); }
+    // For screens with a failure dialog of their own: one dialog open at a time.
+    void setIsAlertViewShowing(bool showing) { isAlertViewShowing_ = showing; }
     // A repeating 0.2 s timer sending updateTimerLabel, replacing a valid one.
     void restartTimePlayedTimer();
     void invalidateTimePlayedTimer();

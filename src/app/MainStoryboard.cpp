@@ -3,6 +3,7 @@
 #include "app/AppConstants.h"
 #include "browse/OceanViewController.h"
 #include "browse/ProgramInfoViewController.h"
+#include "browse/SearchViewController.h"
 #include "platform/ui/screen/Storyboard.h"
 #include "player/BirthdayPlayerViewController.h"
 #include "player/PlayerViewController.h"
@@ -23,6 +24,8 @@ void registerMainStoryboard()
                               [] { return std::make_shared<OceanViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("ProgramInfo"),
                               [] { return std::make_shared<ProgramInfoViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, QStringLiteral("Search"),
+                              [] { return std::make_shared<SearchViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("Player"), [] { return std::make_shared<PlayerViewController>(); });
     Storyboard::registerScene(kMainStoryboard, kSettingsScene, [] { return std::make_shared<SettingsViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("birthday"),

@@ -5,6 +5,7 @@
 #include "browse/OceanQuilt.h"
 #include "browse/ProgramFrameCollectionViewCell.h"
 #include "browse/ProgramInfoViewController.h"
+#include "browse/SearchViewController.h"
 #include "browse/OceanQuiltGeometry.h"
 #include "browse/OceanTileArrangement.h"
 #include "browse/ViewInfoPageTransition.h"
@@ -430,8 +431,7 @@ void OceanViewController::viewWillDisappearCall()
 {
     CommonViewController::viewWillDisappear(true);
     viewWillDisappear_ = true;
-    const auto presented = presentedViewController();
-    if (presented && presented->sceneId() == kOceanSceneSearch) {
+    if (std::dynamic_pointer_cast<SearchViewController>(presentedViewController())) {
         if (const auto button = myPageButton())
             button->setAlpha(0);
         isOpeningSearch_ = true;

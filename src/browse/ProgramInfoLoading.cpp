@@ -5,6 +5,7 @@
 #include "browse/ProgramInfoViewController.h"
 
 #include "Views/CustomButton.h"
+#include "browse/SearchViewController.h"
 #include "app/AppDelegate.h"
 #include "helpers/CrashReportKeys.h"
 #include "helpers/Tools.h"
@@ -227,7 +228,7 @@ void ProgramInfoViewController::programFetched(const std::shared_ptr<Program>& f
 {
     // Opened from search: the series or the programme goes into the profile's search history.
     const auto presenter = presentingViewController();
-    if (presenter && presenter->sceneId() == QStringLiteral("Search")) {
+    if (std::dynamic_pointer_cast<SearchViewController>(presenter)) {
         if (series)
             DataHandler::sharedDataHandler().addSeriesToSearchHistory(*series);
         else

@@ -156,15 +156,19 @@ protected:
     {
         window = std::make_shared<platform::ui::Window>(platform::Device::current().screenSize());
         presenter = std::make_shared<PresenterScreen>();
-        if (!presenterScene.isEmpty())
+        // The search screen presents as itself; other scenes through the plain presenter.
+        std::shared_ptr<platform::ui::Screen> presenting = presenter;
+        if (presenterScene == QStringLiteral("Search"))
+            presenting = platform::ui::Storyboard::instantiate("Main", presenterScene);
+        else if (!presenterScene.isEmpty())
             presenter->setScene("Main", presenterScene);
-        window->setRootScreen(presenter);
+        window->setRootScreen(presenting);
         input = std::make_unique<platform::ui::TouchInjector>(window);
         input->setClockAdvance([this](double seconds) { loop.advance(seconds); });
         page = std::dynamic_pointer_cast<ProgramInfoViewController>(platform::ui::Storyboard::instantiate("Main", "ProgramInfo"));
         EXPECT_TRUE(page);
         page->setProgram(programme);
-        presenter->present(page, false);
+        presenting->present(page, false);
         window->layoutIfNeeded();
         settlePage();
         return page;

@@ -132,6 +132,39 @@ void TextField::pressReturn()
     resignFirstResponder();
 }
 
+void TextField::setLeftView(std::shared_ptr<View> view)
+{
+    if (leftView_ == view)
+        return;
+    if (leftView_)
+        leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_) {
+        // Part of the field: a touch on it edits the field.
+        leftView_->setUserInteractionEnabled(false);
+        addSubview(leftView_);
+    }
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+QRectF TextField::textRect() const
+{
+    QRectF area = bounds();
+    if (leftView_)
+        area.setLeft(area.left() + std::min(leftView_->frame().width(), area.width()));
+    return area;
+}
+
+void TextField::layoutSubviews()
+{
+    Control::layoutSubviews();
+    if (!leftView_)
+        return;
+    const QSizeF size = leftView_->frame().size();
+    leftView_->setFrame(QRectF(QPointF(0, (bounds().height() - size.height()) / 2), size));
+}
+
 void TextField::touchesEnded(const TouchList& touches)
 {
     const bool wasTracking = isTracking();
@@ -151,8 +184,10 @@ void TextField::draw(QPainter& painter, const QRectF& rect)
     style.color = empty ? QColor(199, 199, 205) : textColor_;
     style.alignment = alignment_;
     style.lineBreak = LineBreakMode::TruncateTail;
-    const TextLayout layout(AttributedText(shown), style, rect.width());
-    layout.draw(painter, QPointF(rect.left(), rect.top() + (rect.height() - layout.size().height()) / 2));
+    QRectF area = rect;
+    area.setLeft(rect.left() + (textRect().left() - bounds().left()));
+    const TextLayout layout(AttributedText(shown), style, area.width());
+    layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - layout.size().height()) / 2));
 }
 
 } // namespace platform::ui

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace platform::ui {
 
@@ -13,7 +14,8 @@ namespace platform::ui {
 // up, resigning takes it down; typing goes through insertText and deleteBackward (the window
 // host's keys, or tests), the return key through pressReturn. Shows its placeholder in grey
 // while empty. Sends EditingDidBegin, EditingChanged, EditingDidEnd and, on return,
-// EditingDidEndOnExit.
+// EditingDidEndOnExit. A left view, when given, is always shown at the field's left edge
+// (centred vertically); the text and the placeholder start after it.
 class TextField : public Control {
 public:
     TextField();
@@ -37,6 +39,12 @@ public:
     // Shows dots instead of the characters.
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure);
+    // The view before the text, always shown; null: none.
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> view);
+    // Where the text and the placeholder are drawn, in the field's bounds.
+    QRectF textRect() const;
+
     // Characters beyond this are refused (0: no limit).
     int maximumLength() const { return maximumLength_; }
     void setMaximumLength(int length) { maximumLength_ = std::max(0, length); }
@@ -53,6 +61,7 @@ public:
 
     void touchesEnded(const TouchList& touches) override;
     void draw(QPainter& painter, const QRectF& rect) override;
+    void layoutSubviews() override;
 
 private:
     bool replace(int start, int length, const QString& replacement);
@@ -66,6 +75,7 @@ private:
     int maximumLength_ = 0;
     std::function<bool(TextField&, int, int, const QString&)> shouldChange_;
     std::function<bool(TextField&)> shouldReturn_;
+    std::shared_ptr<View> leftView_;
 };
 
 } // namespace platform::ui

@@ -312,3 +312,39 @@ TEST_F(ControlTest, ASliderFollowsItsThumbAndASwitchFlipsOnATap)
     toggle->setOn(false);
     EXPECT_EQ(events.count("value"), 1) << "code sends nothing";
 }
+
+TEST_F(ControlTest, ATextFieldsLeftViewIsAlwaysShownAndTheTextStartsAfterIt)
+{
+    auto field = std::make_shared<TextField>(QRectF(10, 10, 200, 40));
+    field->setTextColor(Qt::black);
+    field->setText("Mmm");
+    window->addSubview(field);
+    const auto firstInkColumn = [&] {
+        const QImage picture = Renderer::snapshot(*field, 1.0);
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (picture.pixelColor(x, y).alpha() > 128)
+                    return x;
+        return -1;
+    };
+    const int withoutLeftView = firstInkColumn();
+    ASSERT_GE(withoutLeftView, 0);
+
+    auto spacer = std::make_shared<View>(QRectF(0, 0, 10, 10));
+    field->setLeftView(spacer);
+    field->layoutIfNeeded();
+    EXPECT_EQ(spacer->superview(), field.get());
+    EXPECT_EQ(spacer->frame(), QRectF(0, 15, 10, 10)) << "at the left edge, centred";
+    EXPECT_EQ(field->textRect(), QRectF(10, 0, 190, 40));
+    EXPECT_EQ(firstInkColumn(), withoutLeftView + 10);
+    // The same when empty (the placeholder), and a touch on the left view edits the field.
+    field->setText({});
+    field->setPlaceholder("Mmm");
+    EXPECT_EQ(firstInkColumn(), withoutLeftView + 10);
+    input->tap(QPointF(14, 30));
+    EXPECT_TRUE(field->isFirstResponder());
+
+    field->setLeftView(nullptr);
+    EXPECT_EQ(spacer->superview(), nullptr);
+    EXPECT_EQ(field->textRect(), field->bounds());
+}

@@ -15,6 +15,8 @@
 
 #include <QPainter>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -247,7 +249,9 @@ TEST_F(InfoPageTileTest, TheRowOnAPadAndAPhone)
             QPointF(picture.center().x(), picture.top() - 2), nullptr);
         const QColor glow = shot.pixelColor(justOutside.toPoint());
         const QColor secondary = secondaryOf(QStringLiteral("colorset-1"));
-        EXPECT_GT(glow.red() + glow.green(), 300) << "yellowish glow of " << qPrintable(secondary.name());
+        EXPECT_LT(std::abs(glow.hsvHue() - secondary.hsvHue()), 20) << qPrintable(glow.name()) << " glows in the hue of "
+                                                                    << qPrintable(secondary.name());
+        EXPECT_GT(glow.hsvSaturation(), 100) << qPrintable(glow.name());
     }
 }
 

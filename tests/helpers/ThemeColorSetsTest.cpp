@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "model/QtPrinters.h" // readable Qt values in failure messages
@@ -135,6 +137,34 @@ TEST(ThemeBundleLists, ThePaletteHasLightAndDarkSetsInAValidForm)
     EXPECT_EQ(phoneOrders.size(), sets->size());
     EXPECT_EQ(padOrders.size(), sets->size());
     EXPECT_EQ(mainColors.size(), sets->size());
+}
+
+// Contrast ratio of white against a colour, by relative luminance (sRGB).
+static double contrastWithWhite(const QColor& color)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    return 1.05 / (luminance + 0.05);
+}
+
+TEST(ThemeBundleLists, WhiteTextReadsOnEveryMainAndSecondaryColour)
+{
+    // White names lie on the main colour of every set (the profile picker), white titles and
+    // buttons on the secondary colour (dialogs, the geo-block notice, search letters), in sizes
+    // below 24 points, with no switch for light sets: every one needs 4.5:1.
+    EXPECT_NEAR(contrastWithWhite(QColor(0x76, 0x76, 0x76)), 4.54, 0.01) << "the formula itself";
+    const auto sets = Tools::getAllColorSets();
+    ASSERT_TRUE(sets);
+    for (auto it = sets->cbegin(); it != sets->cend(); ++it) {
+        const QVariantMap set = it.value().toMap();
+        for (const char* key : {"mainColor", "secondaryColor"}) {
+            const QColor color = Tools::colorWithHexString(set.value(key).toString());
+            EXPECT_GE(contrastWithWhite(color), 4.5) << qPrintable(it.key()) << " " << key << " " << qPrintable(color.name());
+        }
+    }
 }
 
 TEST(ThemeBundleLists, EveryThemePictureIsInTheBundleAndDraws)

@@ -88,3 +88,19 @@ TEST_F(ParentalControlTest, APinValidatesAgainstItsStoredHashOnly)
     Settings::instance().setValue("pinHashSalt", "ffeeddccbbaa99887766554433221100");
     EXPECT_FALSE(Tools::validateInputForTextHash(42));
 }
+
+TEST_F(ParentalControlTest, AMissingOrMalformedSaltNeverValidates)
+{
+    // A hash made without a usable salt must not open the lock: the check fails closed.
+    for (const QString& salt : { QString(), QString("0011"), QString("00112233445566778899aabbccddeeZZ"),
+                                 QString("00112233445566778899aabbccddeeff00") }) {
+        SCOPED_TRACE(salt.toStdString());
+        Settings::instance().setValue("pinHashSalt", salt);
+        UserDefaults::standard().setObject(Tools::computeSHA256DigestForString("1234" + salt), "parentalControlPinCode");
+        EXPECT_FALSE(Tools::validateInputForTextHash(1234));
+    }
+    // Upper-case digits are hexadecimal too.
+    Settings::instance().setValue("pinHashSalt", testSalt.toUpper());
+    UserDefaults::standard().setObject(Tools::saltAndHashString("1234"), "parentalControlPinCode");
+    EXPECT_TRUE(Tools::validateInputForTextHash(1234));
+}

@@ -2,8 +2,8 @@
 
 #include "helpers/Tools.h"
 #include "platform/core/Device.h"
+#include "platform/core/Random.h"
 
-#include <QRandomGenerator>
 
 using platform::ui::EmitterCell;
 
@@ -48,7 +48,7 @@ QColor BirthdayEmitterLayer::getRandomColorFromArray(QVariantList& colorSets)
 {
     if (colorSets.isEmpty())
         return Qt::white;
-    const auto index = qsizetype(QRandomGenerator::global()->generate() % quint32(colorSets.size()));
+    const auto index = qsizetype(platform::Random::next() % quint32(colorSets.size()));
     const QVariantMap colorSet = colorSets.takeAt(index).toMap();
     return Tools::colorWithHexString(colorSet.value(QStringLiteral("mainColor")).toString());
 }

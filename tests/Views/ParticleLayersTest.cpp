@@ -1,6 +1,7 @@
 #include "ViewsTestSupport.h"
 
 #include "Views/BirthdayEmitterLayer.h"
+#include "platform/core/Random.h"
 #include "Views/DeleteCellEmitterLayer.h"
 #include "Views/PPEmitterLayer.h"
 
@@ -187,6 +188,24 @@ TEST_F(ParticleLayersTest, ConfettiTakesFourDifferentColourSetsNeverTheChildsAnd
     EXPECT_EQ(drawn, QSet<QRgb>({QColor(Qt::red).rgb(), QColor(Qt::green).rgb()}));
     EXPECT_TRUE(two.isEmpty());
     EXPECT_EQ(BirthdayEmitterLayer::getRandomColorFromArray(two), QColor(Qt::white));
+}
+
+TEST_F(ParticleLayersTest, ConfettiColoursComeFromTheAppsRandomSource)
+{
+    // Fixed draws pick fixed colour sets: 0 always takes the first colour set still left, in the
+    // palette's id order, and 1 the second.
+    QStringList others = Tools::getAllColorSets()->keys();
+    others.removeAll(QStringLiteral("colorset-1"));
+    const struct {
+        std::vector<std::uint32_t> draws;
+        QList<int> picked;
+    } cases[] = {{{0}, {0, 1, 2, 3}}, {{1}, {1, 2, 3, 4}}};
+    for (const auto& c : cases) {
+        platform::ScopedRandomSequence fixed(c.draws);
+        const auto confetti = BirthdayEmitterLayer::make();
+        for (int i = 0; i < BirthdayEmitterLayer::confettiCount; ++i)
+            EXPECT_EQ(cellColour(*confetti, i), mainOf(others[c.picked[i]])) << "cell " << i;
+    }
 }
 
 TEST_F(ParticleLayersTest, StoppedConfettiBearsNoMoreAndIsGoneWithinItsLifetime)

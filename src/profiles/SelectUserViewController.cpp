@@ -335,9 +335,10 @@ void SelectUserViewController::profileTileDidEnter(const std::weak_ptr<ProfileSe
     photo->layer()->addAnimation(bounce, QStringLiteral("position"));
 
     DataHandler& store = DataHandler::sharedDataHandler();
-    if (initiateWithFirstUserCreated_) {
-        if (store.currentUserProfile())
-            selectCurrentProfileIfListed();
+    // After the first profile was made the picker goes straight on with it; without a current
+    // profile to go on with, the tiles come in as on any other start.
+    if (initiateWithFirstUserCreated_ && store.currentUserProfile()) {
+        selectCurrentProfileIfListed();
         return;
     }
     std::weak_ptr<SelectUserViewController> weak = self();

@@ -120,6 +120,25 @@ TEST_F(ProfilePickerSelection, TheWizardsSkipPickerSelectsTheNewChildWithoutShow
     ASSERT_TRUE(presented());
 }
 
+TEST_F(ProfilePickerSelection, TheWizardsSkipPickerWithoutACurrentChildBringsTheNamesAndTheAddTileIn)
+{
+    addProfiles(2);
+    auto& store = DataHandler::sharedDataHandler();
+    store.setCurrentUserProfile(nullptr);
+    for (const bool skipLogoAnimation : {true, false}) {
+        SCOPED_TRACE(skipLogoAnimation ? "skip start" : "plain start");
+        store.setCurrentUserProfile(nullptr);
+        show(skipLogoAnimation, true);
+        letTilesEnter();
+        loop.advance(5);
+        EXPECT_TRUE(picker->profilesEnteredView());
+        EXPECT_DOUBLE_EQ(tile(0)->profileNameLabel()->alpha(), 1);
+        EXPECT_DOUBLE_EQ(tile(1)->profileNameLabel()->alpha(), 1);
+        EXPECT_DOUBLE_EQ(addTile()->alpha(), 1);
+        EXPECT_TRUE(selections().isEmpty()) << "nobody is chosen for the child";
+    }
+}
+
 TEST_F(ProfilePickerSelection, TheAddTileOpensTheWizardAndItsEndListsTheNewChild)
 {
     addProfiles(2);

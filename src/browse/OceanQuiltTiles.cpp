@@ -110,9 +110,9 @@ std::shared_ptr<platform::ui::CollectionViewCell> OceanQuilt::cellForItemAtIndex
     animateTileEntrance(*cell, indexPath);
 
     // The tile names the picture it was given, also when it is a reused tile.
-    cell->setIsSeriesImageShowing(loadsImage && OceanTileRules::showsSeriesImage(*program));
+    const QString imageId = loadsImage ? OceanTileRules::imageIdForTile(*program) : QString();
+    cell->setShownImage(imageId, loadsImage && OceanTileRules::showsSeriesImage(*program));
     if (loadsImage) {
-        const QString imageId = OceanTileRules::imageIdForTile(*program);
         const int width = OceanTileRules::pixelWidth(cell->frame().width(), scale);
         const QImage cached = ImageFetcher::sharedFetcher().getCachedImage(imageId, width);
         if (!cached.isNull())

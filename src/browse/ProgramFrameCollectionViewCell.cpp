@@ -166,6 +166,8 @@ Image ProgramFrameCollectionViewCell::getCurrentImage() const
 
 QString ProgramFrameCollectionViewCell::getCurrentImageName() const
 {
+    if (!shownImageId_.isEmpty())
+        return shownImageId_;
     if (!program_)
         return {};
     return (isSeriesImageShowing_ ? program_->seriesImageId() : program_->imageId()).value_or(QString());
@@ -177,4 +179,5 @@ void ProgramFrameCollectionViewCell::prepareForReuse()
     zoomAnimationImageView_->setHidden(true);
     // A slide picture asked for by the tile's previous item must not land on the next one.
     awaitedSlideImageId_.clear();
+    shownImageId_.clear();
 }

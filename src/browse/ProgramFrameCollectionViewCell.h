@@ -58,9 +58,20 @@ public:
     void setIsSpecialCell(bool special) { isSpecialCell_ = special; }
     bool shouldAnimatePlugView() const { return shouldAnimatePlugView_; }
     void setShouldAnimatePlugView(bool animate) { shouldAnimatePlugView_ = animate; }
-    // Whether the picture shown is the series image (else the programme's own).
+    // Whether the picture shown is the series image (else the programme's own or the plug's).
     bool isSeriesImageShowing() const { return isSeriesImageShowing_; }
-    void setIsSeriesImageShowing(bool showing) { isSeriesImageShowing_ = showing; }
+    // Without a picture id the tile names the series image or the programme's by the flag alone.
+    void setIsSeriesImageShowing(bool showing)
+    {
+        isSeriesImageShowing_ = showing;
+        shownImageId_.clear();
+    }
+    // The picture the set-up chose: its id, and whether it is the series image.
+    void setShownImage(const QString& imageId, bool isSeriesImage)
+    {
+        isSeriesImageShowing_ = isSeriesImage;
+        shownImageId_ = imageId;
+    }
     std::int32_t plugWidth() const { return plugWidth_; }
 
     // ---- Views ----
@@ -113,7 +124,8 @@ public:
     // Shows the picture; a null image empties the tile.
     void setImage(const platform::ui::Image& image);
     platform::ui::Image getCurrentImage() const;
-    // The id of the picture shown: the series image while it shows, else the programme's image.
+    // The id of the picture shown: the one the set-up or the last slide chose; without one, the
+    // series image while it shows, else the programme's image.
     QString getCurrentImageName() const;
     // Lays out and shows or hides the plug box.
     void updatePlugView();
@@ -157,6 +169,7 @@ private:
     bool isSpecialCell_ = false;
     bool shouldAnimatePlugView_ = false;
     bool isSeriesImageShowing_ = true;
+    QString shownImageId_;
     std::int32_t plugWidth_ = 0;
     // The picture a promotion slide waits for; a delivery for anything else is dropped.
     QString awaitedSlideImageId_;

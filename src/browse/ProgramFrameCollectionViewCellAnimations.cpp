@@ -84,17 +84,17 @@ void ProgramFrameCollectionViewCell::animateImage()
         return;
     }
 
-    // A promotion turns to its other picture: the series image and the plug's own.
-    QString next;
-    if (isSeriesImageShowing_) {
-        next = program_->plugImageId().value_or(QString());
-        if (next.isEmpty())
-            next = program_->imageId().value_or(QString());
-        isSeriesImageShowing_ = false;
-    } else {
-        next = program_->seriesImageId().value_or(QString());
-        isSeriesImageShowing_ = true;
-    }
+    // A promotion turns to its other picture: the series image and the plug's own. A picture the
+    // promotion lacks gives way to the programme's own; with none at all there is nothing to show.
+    const auto orProgramImage = [this](const std::optional<QString>& id) {
+        const QString chosen = id.value_or(QString());
+        return chosen.isEmpty() ? program_->imageId().value_or(QString()) : chosen;
+    };
+    const bool toSeriesImage = !isSeriesImageShowing_;
+    const QString next = orProgramImage(toSeriesImage ? program_->seriesImageId() : program_->plugImageId());
+    if (next.isEmpty())
+        return;
+    setShownImage(next, toSeriesImage);
     awaitedSlideImageId_ = next;
 
     const double scale = platform::Device::current().scale();

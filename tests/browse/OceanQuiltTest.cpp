@@ -380,6 +380,36 @@ TEST_F(OceanQuiltTest, ALargeTileWellInViewAnimatesFourSecondsAfterTheStartThenA
     EXPECT_FALSE(first->zoomAnimationImageView()->isHidden()) << "9.3 s after the first zoom";
 }
 
+TEST_F(OceanQuiltTest, APlugWithoutASeriesPictureNamesItsPlugPictureAndSlidesToItsProgrammePicture)
+{
+    auto tiles = typicalTiles();
+    tiles[0] = withImages(programme("Plugg", ProgramSource::plugs, "large"), "I2");
+    tiles[0]->setPlugImageId(QStringLiteral("PI2"));
+    show(tiles);
+    loop.runUntil([&] { return !screen->tileAt(0)->getCurrentImage().isNull(); }, 10);
+    settleDownloads();
+    auto plug = screen->tileAt(0);
+    EXPECT_EQ(plug->getCurrentImageName(), "PI2") << "the picture the set-up showed";
+
+    loop.advance(1);
+    screen->quilt->initiatePlugAnimationTimer();
+    loop.advance(4.01);
+    EXPECT_EQ(plug->getCurrentImageName(), "I2");
+    loop.advance(4.5);
+    EXPECT_EQ(plug->getCurrentImageName(), "PI2");
+    const auto askedFor = [&] {
+        QStringList ids;
+        for (const auto& request : imageRequests())
+            ids << request.queryItem("glimmerId");
+        return ids;
+    };
+    loop.runUntil([&] { return askedFor().contains(QStringLiteral("I2")); }, 10);
+    settleDownloads();
+    const QStringList asked = askedFor();
+    EXPECT_FALSE(asked.contains(QString())) << asked.join(", ").toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("I2"))) << asked.join(", ").toStdString();
+}
+
 TEST_F(OceanQuiltTest, ScrollingHoldsTheChainAndItsEndStartsItAgain)
 {
     show(typicalTiles());

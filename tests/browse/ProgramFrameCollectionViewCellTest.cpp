@@ -268,7 +268,7 @@ TEST_F(TileImageTest, PromotionSlidesBetweenItsTwoPicturesAndNamesTheOneShown)
     EXPECT_EQ(tile->getCurrentImageName(), "S");
 
     tile->animateImage();
-    EXPECT_EQ(tile->getCurrentImageName(), "I");
+    EXPECT_EQ(tile->getCurrentImageName(), "P") << "the plug's own picture";
     loop.advance(0.25);
     EXPECT_LT(tile->programImageView()->presentationFrame().left(), -100) << "the old picture slides out left";
     EXPECT_GT(tile->animationImageView()->presentationFrame().left(), 100);

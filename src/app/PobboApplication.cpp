@@ -106,6 +106,15 @@ void PobboStart::loadMainInterface(platform::ui::Window& window)
         window.setRootScreen(std::move(screen));
 }
 
+void PobboStart::prepareWindow(platform::ui::Application& application, const std::shared_ptr<AppDelegate>& delegate)
+{
+    application.setDelegate(delegate);
+    auto window = application.window();
+    window->holdScreensUntilShown();
+    loadMainInterface(*window);
+    delegate->setWindow(window);
+}
+
 int runPobbo(int argc, char* argv[])
 {
     QGuiApplication::setApplicationName(QStringLiteral("Pobbo"));
@@ -130,10 +139,8 @@ int runPobbo(int argc, char* argv[])
 
     auto& application = platform::ui::Application::shared();
     auto delegate = std::make_shared<AppDelegate>();
-    application.setDelegate(delegate);
+    PobboStart::prepareWindow(application, delegate);
     auto window = application.window();
-    PobboStart::loadMainInterface(*window);
-    delegate->setWindow(window);
 
     application.connectToQtApplicationState();
     // The desktop's media controls (and the now-playing information) go over the session bus.

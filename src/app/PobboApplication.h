@@ -7,7 +7,12 @@
 
 #include <optional>
 
+#include <memory>
+
+class AppDelegate;
+
 namespace platform::ui {
+class Application;
 class Window;
 }
 
@@ -49,4 +54,9 @@ public:
     // The main interface the Info values name (storyboard "Main" when they name none): its
     // initial scene becomes the window's root screen, as the platform loads it before launch.
     static void loadMainInterface(platform::ui::Window& window);
+
+    // What the platform does before launch: `delegate` becomes the application's delegate and
+    // gets the window, and the main interface is loaded into it but held, so that the first
+    // screen loads and appears (and reports to analytics) only after the launch rules.
+    static void prepareWindow(platform::ui::Application& application, const std::shared_ptr<AppDelegate>& delegate);
 };

@@ -52,6 +52,9 @@ bool Application::launch(const QVariantMap& options)
     bool goOn = true;
     if (auto delegate = delegate_)
         goOn = delegate->didFinishLaunching(options);
+    // The window shows its first screen once the launch rules are done.
+    if (window_)
+        window_->makeKeyAndVisible();
     becomeActive();
 
     auto pending = std::move(notificationsBeforeLaunch_);

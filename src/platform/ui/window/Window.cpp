@@ -4,6 +4,8 @@
 #include "platform/core/MainLoop.h"
 #include "platform/ui/input/TouchDispatcher.h"
 
+#include <utility>
+
 namespace platform::ui {
 
 Window::Window()
@@ -26,6 +28,10 @@ void Window::setRootScreen(std::shared_ptr<Screen> screen)
 {
     if (screen == rootScreen_)
         return;
+    if (heldUntilShown_) {
+        rootScreen_ = std::move(screen);
+        return;
+    }
     auto previous = std::move(rootScreen_);
     std::shared_ptr<View> newView;
     if (screen) {
@@ -53,6 +59,14 @@ void Window::setRootScreen(std::shared_ptr<Screen> screen)
     if (screen)
         screen->viewDidAppear(false);
     requestDisplay();
+}
+
+void Window::makeKeyAndVisible()
+{
+    if (!heldUntilShown_)
+        return;
+    heldUntilShown_ = false;
+    setRootScreen(std::exchange(rootScreen_, nullptr));
 }
 
 void Window::setFirstResponder(const std::shared_ptr<View>& view)

@@ -25,7 +25,16 @@ public:
     // Shows `screen` in place of whatever screen was shown: the old one is told it disappears and
     // its view leaves the window, the new one's view fills the window and is told it appears. The
     // window drops its reference to the old screen. Setting the screen already shown does nothing.
+    // While the window waits to be shown (`holdScreensUntilShown`) the screen is only kept: its
+    // view is neither loaded nor told it appears until `makeKeyAndVisible`.
     void setRootScreen(std::shared_ptr<Screen> screen);
+
+    // The application's window before launch: its first screen must not load or appear (and log
+    // or fetch anything) before the launch rules have set up what it relies on.
+    void holdScreensUntilShown() { heldUntilShown_ = true; }
+    bool isHeldUntilShown() const { return heldUntilShown_; }
+    // Shows the root screen kept while held; does nothing on a window already shown.
+    void makeKeyAndVisible();
 
     std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
 
@@ -50,6 +59,7 @@ private:
     std::weak_ptr<View> firstResponder_;
     std::function<void()> displayHandler_;
     bool layoutScheduled_ = false;
+    bool heldUntilShown_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -292,6 +292,24 @@ void AppDelegate::remoteControlReceived(const RemoteControlEvent& event)
     }
 }
 
+// The rule above, asked ahead: play and pause act while the programme plays on an external
+// screen; the track and seek commands reach the player screen's seekNext and seekPrevious, which
+// no player screen acts on.
+bool AppDelegate::canHandleRemoteControl(const RemoteControlEvent& event) const
+{
+    if (event.type != RemoteControlEvent::Type::RemoteControl || !ZULPlayer::sharedPlayer().isExternalPlaybackActive())
+        return false;
+    using Subtype = RemoteControlEvent::Subtype;
+    switch (event.subtype) {
+    case Subtype::Play:
+    case Subtype::Pause:
+    case Subtype::TogglePlayPause:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Fails open: only an answer that says "not Norwegian" hides geo-blocked content.
 void AppDelegate::checkIpAddress()
 {

@@ -47,6 +47,7 @@ public:
     void willTerminate() override;
     void didReceiveLocalNotification(const platform::services::LocalNotification& notification) override;
     void remoteControlReceived(const platform::ui::RemoteControlEvent& event) override;
+    bool canHandleRemoteControl(const platform::ui::RemoteControlEvent& event) const override;
 
     // The screen reader was switched on or off.
     void didChangeVoiceOverStatus(const platform::Notification& notification);

@@ -69,4 +69,31 @@ TEST_F(MediaControlsOnTheBus, PlayPauseReachesTheEngineOnlyWhileTheVideoPlaysOnT
     EXPECT_TRUE(engine.isPlaying());
 }
 
+TEST_F(MediaControlsOnTheBus, TheControlsOfferedAreTheOnesTheAppWouldActOn)
+{
+    MprisClient shell(bus.address());
+    ASSERT_TRUE(shell.isConnected());
+    const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+    const auto offered = [&] {
+        QStringList names;
+        for (const char* name : {"CanPlay", "CanPause", "CanGoNext", "CanGoPrevious", "CanSeek"})
+            if (shell.property(player, name).toBool())
+                names << name;
+        return names;
+    };
+    EXPECT_EQ(offered(), QStringList()) << "on the device the keys are ignored";
+
+    AudioSession::shared().connectExternalRoute("Stua");
+    loop.drainPosted();
+    ASSERT_TRUE(engine.isExternalPlaybackActive());
+    EXPECT_TRUE(loop.runUntil([&] { return offered() == QStringList({"CanPlay", "CanPause"}); }))
+        << offered().join(", ").toStdString();
+    EXPECT_TRUE(loop.runUntil([&] {
+        for (const auto& change : shell.changes())
+            if (change.first == "CanPlay" && change.second.toBool())
+                return true;
+        return false;
+    })) << "the change is announced";
+}
+
 } // namespace

@@ -87,7 +87,9 @@ bool MprisClient::callPlayer(const QString& method, const QVariantList& argument
     return await(connection_.asyncCall(call)).type() == QDBusMessage::ReplyMessage;
 }
 
-void MprisClient::onPropertiesChanged(const QString&, const QVariantMap&, const QStringList&)
+void MprisClient::onPropertiesChanged(const QString&, const QVariantMap& changed, const QStringList&)
 {
     ++propertiesChanged_;
+    for (auto it = changed.begin(); it != changed.end(); ++it)
+        changes_.append({it.key(), it.value()});
 }

@@ -30,6 +30,9 @@ public:
     bool callPlayer(const QString& method, const QVariantList& arguments = {}, const QString& service = {});
 
     int propertiesChangedCount() const { return propertiesChanged_; }
+    // Every property a PropertiesChanged signal carried, with its new value, oldest first.
+    QList<QPair<QString, QVariant>> changes() const { return changes_; }
+    void clearChanges() { changes_.clear(); }
 
 public slots:
     void onPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
@@ -38,4 +41,5 @@ private:
     QString connectionName_;
     QDBusConnection connection_;
     int propertiesChanged_ = 0;
+    QList<QPair<QString, QVariant>> changes_;
 };

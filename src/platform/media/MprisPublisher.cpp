@@ -45,6 +45,27 @@ void MprisPublisher::deliver(Command command) const
         handler_(command);
 }
 
+void MprisPublisher::setCommandAvailability(AvailabilityQuery query)
+{
+    availability_ = std::move(query);
+    commandAvailabilityChanged();
+}
+
+bool MprisPublisher::wouldAct(Command command) const
+{
+    return handler_ && (!availability_ || availability_(command));
+}
+
+void MprisPublisher::commandAvailabilityChanged()
+{
+    if (!MainLoop::isMainThread()) {
+        MainLoop::post([this] { commandAvailabilityChanged(); });
+        return;
+    }
+    if (service_)
+        service_->commandAvailabilityChanged();
+}
+
 void MprisPublisher::update()
 {
     const bool publishes = busAllowed_ && active_;

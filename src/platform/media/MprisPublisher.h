@@ -16,8 +16,11 @@ class MprisService;
 //   name      "org.mpris.MediaPlayer2.pobbo" ("…pobbo.instance<pid>" when that is taken)
 //   object    "/org/mpris/MediaPlayer2"
 //   "org.mpris.MediaPlayer2"         Identity "Pobbo", no raise, no quit, no track list
-//   "org.mpris.MediaPlayer2.Player"  Metadata, Position, PlaybackStatus, and PropertiesChanged on
-//                                    each change of the now-playing information
+//   "org.mpris.MediaPlayer2.Player"  Metadata, Position, PlaybackStatus, the Can* properties, and
+//                                    PropertiesChanged on each change of the now-playing
+//                                    information or of what the commands would do
+// Position follows the play head: the elapsed time of the now-playing information, moved on by
+// the clock while the app's players play.
 // The artwork travels as a PNG file in the app's caches ("mpris:artUrl").
 //
 // The name is held while the application asks for remote-control events (setActive) and the
@@ -59,6 +62,15 @@ public:
     // Receives the commands, on the main thread.
     void setCommandHandler(CommandHandler handler) { handler_ = std::move(handler); }
     void deliver(Command command) const;
+    // Whether `command` would act now; asked for the Can* properties. Without a handler nothing
+    // acts; without a query every command does.
+    using AvailabilityQuery = std::function<bool(Command command)>;
+    void setCommandAvailability(AvailabilityQuery query);
+    bool wouldAct(Command command) const;
+    // Tells the bus again what the commands would do; the owner of the query calls it when its
+    // answers may have changed (the publisher itself also asks on every now-playing change and
+    // audio-route change).
+    void commandAvailabilityChanged();
 
     MprisPublisher(const MprisPublisher&) = delete;
     MprisPublisher& operator=(const MprisPublisher&) = delete;
@@ -73,6 +85,7 @@ private:
     // The bus did not answer: not tried again until it is allowed anew.
     bool busFailed_ = false;
     CommandHandler handler_;
+    AvailabilityQuery availability_;
     std::shared_ptr<MprisService> service_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/MprisPublisher.h"
 #include "platform/media/NowPlayingInfoCenter.h"
 
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 #include <atomic>
@@ -82,6 +85,16 @@ MprisService::MprisService(MprisPublisher& publisher)
         return;
     }
     observer_ = NowPlayingInfoCenter::defaultCenter().addObserver([this] { informationChanged(); });
+    // A new route (an external screen coming or going) changes which commands the app takes.
+    const QPointer<MprisService> service(this);
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(audioSessionRouteChangeNotification), nullptr, [service](const Notification&) {
+            MainLoop::post([service] {
+                if (service)
+                    service->commandAvailabilityChanged();
+            });
+        });
+    anchorTime_ = MainLoop::nowSeconds();
     informationChanged();
 }
 
@@ -89,6 +102,7 @@ MprisService::~MprisService()
 {
     if (observer_)
         NowPlayingInfoCenter::defaultCenter().removeObserver(observer_);
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (connection_.isConnected()) {
         if (!name_.isEmpty())
             connection_.unregisterService(name_);
@@ -132,8 +146,67 @@ QString MprisService::playbackStatus() const
 
 qlonglong MprisService::position() const
 {
-    const double seconds = NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().value(NowPlayingKey::elapsedPlaybackTime).toDouble();
+    const double seconds = playHeadSeconds();
     return seconds > 0 && std::isfinite(seconds) ? qlonglong(seconds * 1e6) : 0;
+}
+
+double MprisService::playHeadSeconds() const
+{
+    double seconds = anchorSeconds_;
+    if (anchorPlaying_)
+        seconds += std::max(0.0, MainLoop::nowSeconds() - anchorTime_);
+    const QVariant length = NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().value(NowPlayingKey::playbackDuration);
+    if (length.isValid() && length.toDouble() > 0)
+        seconds = std::min(seconds, length.toDouble());
+    return seconds;
+}
+
+// The information is written now and then (a load, a play, a seek); in between the play head
+// moves on with the clock while the app plays, as a desktop's widget expects of Position.
+void MprisService::followPlayHead()
+{
+    const auto& centre = NowPlayingInfoCenter::defaultCenter();
+    const QVariant elapsed = centre.nowPlayingInfo().value(NowPlayingKey::elapsedPlaybackTime);
+    const double now = MainLoop::nowSeconds();
+    const bool playing = centre.isPlaying();
+    if (elapsed != lastElapsed_) {
+        lastElapsed_ = elapsed;
+        const double placed = elapsed.toDouble();
+        anchorSeconds_ = std::isfinite(placed) && placed > 0 ? placed : 0;
+        anchorTime_ = now;
+    } else if (playing != anchorPlaying_) {
+        anchorSeconds_ = playHeadSeconds();
+        anchorTime_ = now;
+    }
+    anchorPlaying_ = playing;
+}
+
+QVariantMap MprisService::commandAvailability() const
+{
+    const auto can = [&](MprisPublisher::Command command) { return publisher_.wouldAct(command); };
+    return {
+        {QStringLiteral("CanPlay"), can(MprisPublisher::Play)},
+        {QStringLiteral("CanPause"), can(MprisPublisher::Pause)},
+        {QStringLiteral("CanGoNext"), can(MprisPublisher::Next)},
+        {QStringLiteral("CanGoPrevious"), can(MprisPublisher::Previous)},
+        {QStringLiteral("CanSeek"), can(MprisPublisher::BeginSeekingForward) || can(MprisPublisher::BeginSeekingBackward)},
+    };
+}
+
+void MprisService::commandAvailabilityChanged()
+{
+    const QVariantMap now = commandAvailability();
+    QVariantMap changed;
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (announcedAvailability_.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    announcedAvailability_ = now;
+    if (changed.isEmpty())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(MprisPublisher::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << playerInterface << changed << QStringList();
+    connection_.send(signal);
 }
 
 void MprisService::informationChanged()
@@ -144,6 +217,7 @@ void MprisService::informationChanged()
         trackTitle_ = title;
         ++trackNumber_;
     }
+    followPlayHead();
     saveArtwork();
     QDBusMessage signal = QDBusMessage::createSignal(MprisPublisher::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("PropertiesChanged"));
@@ -151,6 +225,7 @@ void MprisService::informationChanged()
            << QVariantMap {{QStringLiteral("Metadata"), metadata()}, {QStringLiteral("PlaybackStatus"), playbackStatus()}}
            << QStringList();
     connection_.send(signal);
+    commandAvailabilityChanged();
 }
 
 // A new picture is written to a new file off the main thread; the metadata names it once it is

@@ -29,10 +29,18 @@ public:
     // The Player interface's values, read from the now-playing centre.
     QVariantMap metadata() const;
     QString playbackStatus() const;
+    // Microseconds: the play head as the now-playing information last placed it, moved on by
+    // the clock while playing, never past the programme's length.
     qlonglong position() const;
+    // The Can* properties by name ("CanPlay", ...): whether the command each stands for would act.
+    QVariantMap commandAvailability() const;
+    // Announces the Can* properties whose answers changed.
+    void commandAvailabilityChanged();
 
 private:
     void informationChanged();
+    void followPlayHead();
+    double playHeadSeconds() const;
     void saveArtwork();
 
     MprisPublisher& publisher_;
@@ -47,6 +55,13 @@ private:
     // A new title is a new track.
     QString trackTitle_;
     int trackNumber_ = 0;
+    // The play head: where it was at a moment of the clock, and whether it moves from there.
+    double anchorSeconds_ = 0;
+    double anchorTime_ = 0;
+    bool anchorPlaying_ = false;
+    QVariant lastElapsed_;
+    // The Can* answers last announced.
+    QVariantMap announcedAvailability_;
 };
 
 // "org.mpris.MediaPlayer2": who the player is. It cannot be raised or quit from outside.
@@ -82,11 +97,11 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Volume READ one)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
-    Q_PROPERTY(bool CanGoNext READ yes)
-    Q_PROPERTY(bool CanGoPrevious READ yes)
-    Q_PROPERTY(bool CanPlay READ yes)
-    Q_PROPERTY(bool CanPause READ yes)
-    Q_PROPERTY(bool CanSeek READ yes)
+    Q_PROPERTY(bool CanGoNext READ canGoNext)
+    Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
+    Q_PROPERTY(bool CanPlay READ canPlay)
+    Q_PROPERTY(bool CanPause READ canPause)
+    Q_PROPERTY(bool CanSeek READ canSeek)
     Q_PROPERTY(bool CanControl READ yes)
 public:
     explicit MprisPlayerAdaptor(MprisService* service) : QDBusAbstractAdaptor(service), service_(service) { }
@@ -95,6 +110,11 @@ public:
     qlonglong position() const { return service_->position(); }
     double one() const { return 1.0; }
     bool yes() const { return true; }
+    bool canGoNext() const { return can(QStringLiteral("CanGoNext")); }
+    bool canGoPrevious() const { return can(QStringLiteral("CanGoPrevious")); }
+    bool canPlay() const { return can(QStringLiteral("CanPlay")); }
+    bool canPause() const { return can(QStringLiteral("CanPause")); }
+    bool canSeek() const { return can(QStringLiteral("CanSeek")); }
 
 public slots:
     void Next();
@@ -113,6 +133,8 @@ signals:
     void Seeked(qlonglong position);
 
 private:
+    bool can(const QString& property) const { return service_->commandAvailability().value(property).toBool(); }
+
     MprisService* service_;
 };
 

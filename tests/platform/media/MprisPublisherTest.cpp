@@ -34,6 +34,8 @@ protected:
         publisher.setActive(false);
         publisher.setSessionBusAllowed(false);
         publisher.setCommandHandler(nullptr);
+        publisher.setCommandAvailability(nullptr);
+        centre.setPlayerPlaying(&playing, false);
         centre.setNowPlayingInfo({});
         loop.drainPosted();
     }
@@ -45,6 +47,7 @@ protected:
     MprisPublisher& publisher = MprisPublisher::shared();
     NowPlayingInfoCenter& centre = NowPlayingInfoCenter::defaultCenter();
     QList<int> commands;
+    int playing = 0;  // stands for a player of the app
 };
 
 TEST_F(MprisOnPrivateBus, TheNameIsHeldWhileTheAppReceivesRemoteControlEvents)
@@ -152,6 +155,80 @@ TEST_F(MprisOnPrivateBus, ThePlayerMethodsBecomeRemoteControlEvents)
         EXPECT_TRUE(QThread::currentThread() == QCoreApplication::instance()->thread());
         EXPECT_EQ(commands, c.events);
     }
+}
+
+TEST_F(MprisOnPrivateBus, PositionFollowsThePlayHeadWhilePlayingAndStopsAtTheEnd)
+{
+    publisher.setActive(true);
+    MprisClient client(bus.address());
+    const auto position = [&] { return client.property(playerInterface, "Position").toLongLong(); };
+    centre.setNowPlayingInfo({{NowPlayingKey::title, "Bamsens tur"},
+                              {NowPlayingKey::playbackDuration, 30.0},
+                              {NowPlayingKey::elapsedPlaybackTime, 12.25}});
+    loop.drainPosted();
+    EXPECT_EQ(position(), 12250000);
+    loop.advance(5);
+    EXPECT_EQ(position(), 12250000) << "paused: the play head stands";
+
+    centre.setPlayerPlaying(&playing, true);
+    loop.drainPosted();
+    loop.advance(5);
+    EXPECT_EQ(position(), 17250000);
+    centre.setPlayerPlaying(&playing, false);
+    loop.drainPosted();
+    loop.advance(5);
+    EXPECT_EQ(position(), 17250000);
+
+    // A new place from the app (a seek) counts from now; the end of the programme is the limit.
+    centre.setNowPlayingInfo({{NowPlayingKey::title, "Bamsens tur"},
+                              {NowPlayingKey::playbackDuration, 30.0},
+                              {NowPlayingKey::elapsedPlaybackTime, 25.0}});
+    centre.setPlayerPlaying(&playing, true);
+    loop.drainPosted();
+    loop.advance(2);
+    EXPECT_EQ(position(), 27000000);
+    loop.advance(10);
+    EXPECT_EQ(position(), 30000000);
+}
+
+TEST_F(MprisOnPrivateBus, EachCanPropertySaysWhetherItsCommandWouldActAndChangesAreAnnounced)
+{
+    bool externalScreen = false;
+    publisher.setCommandAvailability([&](MprisPublisher::Command command) {
+        return externalScreen && (command == MprisPublisher::Play || command == MprisPublisher::Pause);
+    });
+    publisher.setActive(true);
+    MprisClient client(bus.address());
+    const auto can = [&](const char* name) { return client.property(playerInterface, name).toBool(); };
+    const char* const names[] = {"CanPlay", "CanPause", "CanGoNext", "CanGoPrevious", "CanSeek"};
+
+    centre.setNowPlayingInfo({{NowPlayingKey::title, "Bamsens tur"}, {NowPlayingKey::elapsedPlaybackTime, 1.0}});
+    loop.drainPosted();
+    for (const char* name : names)
+        EXPECT_FALSE(can(name)) << name;
+    EXPECT_TRUE(client.property(playerInterface, "CanControl").toBool());
+
+    client.clearChanges();
+    externalScreen = true;
+    publisher.commandAvailabilityChanged();
+    ASSERT_TRUE(waitFor([&] { return client.changes().size() >= 2; }));
+    EXPECT_EQ(client.changes(), (QList<QPair<QString, QVariant>> {{"CanPause", true}, {"CanPlay", true}}));
+    EXPECT_TRUE(can("CanPlay"));
+    EXPECT_TRUE(can("CanPause"));
+    EXPECT_FALSE(can("CanGoNext"));
+    EXPECT_FALSE(can("CanSeek"));
+
+    // Asked again with nothing changed, nothing is announced; a change found on a change of the
+    // information is.
+    client.clearChanges();
+    publisher.commandAvailabilityChanged();
+    externalScreen = false;
+    centre.setNowPlayingInfo({});
+    ASSERT_TRUE(waitFor([&] { return !client.changes().isEmpty() && client.changes().last().first == "CanPlay"; }));
+    for (const auto& change : client.changes())
+        EXPECT_NE(change.second, QVariant(true)) << qPrintable(change.first);
+    EXPECT_FALSE(can("CanPlay"));
+    EXPECT_FALSE(can("CanPause"));
 }
 
 TEST(NowPlayingInfoCenter, WithoutASessionBusTheDictionaryIsStillKeptAndReadBackFromAnyThread)

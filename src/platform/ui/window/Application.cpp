@@ -151,6 +151,11 @@ void Application::receiveMediaControls()
     media::MprisPublisher::shared().setCommandHandler([this](media::MprisPublisher::Command command) {
         deliverRemoteControlEvent({RemoteControlEvent::Type::RemoteControl, RemoteControlEvent::Subtype(int(command))});
     });
+    media::MprisPublisher::shared().setCommandAvailability([this](media::MprisPublisher::Command command) {
+        const auto delegate = delegate_;
+        return launched_ && !terminating_ && delegate
+            && delegate->canHandleRemoteControl({RemoteControlEvent::Type::RemoteControl, RemoteControlEvent::Subtype(int(command))});
+    });
 }
 
 void Application::beginReceivingRemoteControlEvents()

@@ -23,6 +23,13 @@ public:
     virtual void willTerminate() = 0;
     virtual void didReceiveLocalNotification(const services::LocalNotification& notification) = 0;
     virtual void remoteControlReceived(const RemoteControlEvent& event) = 0;
+    // Whether `remoteControlReceived` would act on the event now; the desktop's media controls
+    // offer only what acts.
+    virtual bool canHandleRemoteControl(const RemoteControlEvent& event) const
+    {
+        (void)event;
+        return true;
+    }
 };
 
 } // namespace platform::ui

@@ -21,6 +21,8 @@
 #include "platform/ui/view/LayoutConstraint.h"
 #include "platform/ui/control/Slider.h"
 
+#include <QPainter>
+
 using namespace platform::ui;
 using platform::media::AudioSession;
 using platform::media::ScriptedMedia;
@@ -513,4 +515,36 @@ TEST_F(PlayerControlsTest, TheEpisodeAndAvailabilityLinesFollowTheProgramme)
     const QString expired = CommonTools::getAvailabilityText(*programme, false);
     ASSERT_NE(expired, expired.toLower());
     EXPECT_EQ(screen->getAvailabilityText(), QStringLiteral("Tilgjengelig i %1").arg(expired.toLower()));
+}
+
+TEST(PlayerControlPictures, WhitePicturesOverVideoReadOnWhiteAndOnBlack)
+{
+    // Laid over a white and a black picture, each still shows: a dark edge on white, its white
+    // strokes on black.
+    for (const char* name : {"InfoButton", "SubtitleButton", "airplay"}) {
+        SCOPED_TRACE(name);
+        const QImage picture = BundleImages::named(name).pixels().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(picture.isNull());
+        const auto shownOver = [&](const QColor& background) {
+            QImage shown(picture.size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(background);
+            QPainter painter(&shown);
+            painter.drawImage(0, 0, picture);
+            return shown;
+        };
+        const QImage onWhite = shownOver(Qt::white);
+        const QImage onBlack = shownOver(Qt::black);
+        int drawn = 0, darkOnWhite = 0, lightOnBlack = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) < 64)
+                    continue;
+                ++drawn;
+                darkOnWhite += qGray(onWhite.pixel(x, y)) < 170 ? 1 : 0;
+                lightOnBlack += qGray(onBlack.pixel(x, y)) > 200 ? 1 : 0;
+            }
+        ASSERT_GT(drawn, 0);
+        EXPECT_GT(double(darkOnWhite) / drawn, 0.2) << "an outline shows on white";
+        EXPECT_GT(double(lightOnBlack) / drawn, 0.2) << "the white shows on black";
+    }
 }

@@ -606,3 +606,16 @@ TEST_F(SearchPhoneTest, APhoneListsAnInformationTileFirst)
     EXPECT_EQ(search->numberOfItemsInSection(*search->autocompleteCollectionView(), 0), 1);
     EXPECT_EQ(search->autocompleteCollectionView()->frame().height(), 100) << "the 667 layout";
 }
+
+TEST_F(SearchScreenTest, TheQueryGoesToTheServerAsTypedWithTheAgeLimitKept)
+{
+    auto profile = DataHandler::sharedDataHandler().currentUserProfile();
+    profile->setBlockedProgramsAge(6);
+    DataHandler::sharedDataHandler().updateUserProfile(profile);
+    openSearch();
+    type(" k#?&a=1");
+    settleAll();
+    const auto requests = server.requestsTo("/v1/search/autocomplete/k#?&a=1");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().queryItem("viewerAgeLimit"), "6");
+}

@@ -21,14 +21,10 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/view/LayoutConstraint.h"
-#include "platform/ui/animation/Animation.h"
-#include "platform/ui/window/Accessibility.h"
 #include "Views/ButtonWithBackground.h"
 
 #include <QVersionNumber>
 
-#include <cmath>
-#include <numbers>
 
 using namespace platform::ui;
 
@@ -546,6 +542,8 @@ void SearchViewController::exitButtonTapped()
         if (field->isFirstResponder())
             resignFieldLater();
     }
+    // The emptied field shows its magnifier again, not the clear button.
+    textFieldEditingChanged();
     adjustPageOnStep(StepLetters);
     if (selectedLetterIndexPath_) {
         selectedLetterIndexPath_.reset();

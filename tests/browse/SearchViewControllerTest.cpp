@@ -435,6 +435,16 @@ TEST_F(SearchScreenTest, TypingListsLocalMatchesThenTheServersSeriesForTheCurren
     // Blanks around the query do not count.
     type("  ");
     EXPECT_EQ(search->searchedString(), "ba");
+
+    // Back to the letters: an empty field with its magnifier; the query stays for later events.
+    tapLabel("Tilbake");
+    EXPECT_EQ(search->step(), SearchViewController::StepLetters);
+    EXPECT_EQ(search->searchInputTextField()->text(), "");
+    EXPECT_FALSE(search->searchFieldImage()->isHidden());
+    EXPECT_TRUE(search->clearSearchFieldButton()->isHidden());
+    EXPECT_TRUE(search->listOfItemArray().isEmpty());
+    EXPECT_EQ(search->searchedString(), "ba");
+    EXPECT_FALSE(search->searchInputTextField()->isFirstResponder());
 }
 
 TEST_F(SearchScreenTest, AnAnswerForAnOlderQueryIsDroppedAndLeavesNoLoaderSpinning)

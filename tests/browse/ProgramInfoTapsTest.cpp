@@ -175,3 +175,57 @@ TEST_F(ProgramInfoTapsTest, ExitOnANestedPageClosesTheWholeStackAndBackOnlyItsOw
     loop.advance(1);
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
 }
+
+TEST_F(ProgramInfoTapsTest, ExitTappedAtAwkwardMomentsClosesThePlayerOnlyNeverThePage)
+{
+    // Where the player's exit button lies on the screen, tapped as a finger would: whatever lies
+    // there at that moment could get the touch. The page's own exit lies under it.
+    QPointF spot;
+    {
+        openPage(programmeWithId("E11", "recommended"));
+        input->tap(*page->playButton());
+        loop.advance(1);
+        auto player = presentedPlayer(page);
+        ASSERT_TRUE(player);
+        const auto& exit = player->exitButton();
+        spot = exit->convertPointToView(exit->bounds().center(), nullptr);
+        ASSERT_TRUE(page->exitButton()->convertRectToView(page->exitButton()->bounds(), nullptr).contains(spot));
+        input->tap(spot);
+        loop.advance(1);
+        ASSERT_EQ(page->presentedViewController(), nullptr) << "a plain tap on exit closes the player";
+        window->setRootScreen(nullptr);
+        loop.advance(1);
+    }
+    struct Moment {
+        const char* name;
+        double firstAfter;   // seconds from the tap on play to the tap on exit
+        double secondAfter;  // a second tap at the same spot this much later; < 0 for none
+        bool playerCloses;
+    };
+    const Moment moments[] = {
+        // While the picture zooms in, the page still lies on top: the tap is no one's.
+        {"during the zoom in", 0.1, -1, false},
+        {"twice, the second during the zoom back", 1.0, 0.1, true},
+        {"right after the controls hide", 6.0, -1, true},
+        {"right after the controls hide, twice", 6.0, 0.1, true},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        openPage(programmeWithId("E11", "recommended"));
+        input->tap(*page->playButton());
+        auto player = presentedPlayer(page);
+        ASSERT_TRUE(player);
+        loop.advance(moment.firstAfter);
+        input->tap(spot);
+        if (moment.secondAfter >= 0) {
+            loop.advance(moment.secondAfter);
+            input->tap(spot);
+        }
+        loop.advance(3);
+        EXPECT_EQ(presenter->presentedViewController(), page) << "the page stays";
+        EXPECT_EQ(page->presentedViewController() == nullptr, moment.playerCloses);
+        player.reset();
+        window->setRootScreen(nullptr);
+        loop.advance(1);
+    }
+}

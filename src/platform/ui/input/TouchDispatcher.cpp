@@ -106,6 +106,26 @@ void deliver(View& view, TouchPhase phase, const TouchList& touches)
 
 } // namespace
 
+namespace {
+int ignoringNewTouches = 0;
+} // namespace
+
+void TouchDispatcher::beginIgnoringNewTouches()
+{
+    ++ignoringNewTouches;
+}
+
+void TouchDispatcher::endIgnoringNewTouches()
+{
+    if (ignoringNewTouches > 0)
+        --ignoringNewTouches;
+}
+
+bool TouchDispatcher::isIgnoringNewTouches()
+{
+    return ignoringNewTouches > 0;
+}
+
 void TouchDispatcher::dispatch(Window& window, const TouchList& touches)
 {
     WindowState& state = windows()[&window];
@@ -114,6 +134,9 @@ void TouchDispatcher::dispatch(Window& window, const TouchList& touches)
     // New touches: hit-test once, count taps, collect the recognisers that will watch them.
     for (const auto& touch : touches) {
         if (!touch || touch->phase() != TouchPhase::Began || state.records.count(touch.get()))
+            continue;
+        // Unrecorded, the touch's later phases are dropped too.
+        if (isIgnoringNewTouches())
             continue;
         auto hit = window.hitTest(touch->windowLocation());
         touch->setView(hit);

@@ -1,8 +1,11 @@
 #include "platform/ui/screen/TransitionContext.h"
 
 #include "platform/ui/screen/Screen.h"
+#include "platform/ui/input/TouchDispatcher.h"
 #include "platform/ui/screen/TransitionAnimator.h"
 #include "platform/ui/window/UiLog.h"
+
+#include <utility>
 
 namespace platform::ui {
 
@@ -11,11 +14,18 @@ TransitionContext::TransitionContext(std::shared_ptr<View> container, std::share
     : container_(std::move(container)), from_(std::move(from)), to_(std::move(to)), presenting_(presenting),
       animated_(animated)
 {
+    // As the platform does: nothing new is touched while screens move.
+    if (animated_) {
+        TouchDispatcher::beginIgnoringNewTouches();
+        holdsTouches_ = true;
+    }
 }
 
 TransitionContext::~TransitionContext()
 {
     watchdog_.cancel();
+    if (holdsTouches_)
+        TouchDispatcher::endIgnoringNewTouches();
 }
 
 std::shared_ptr<View> TransitionContext::fromView() const
@@ -61,6 +71,8 @@ void TransitionContext::completeTransition(bool didComplete)
         return;
     complete_ = true;
     didComplete_ = didComplete;
+    if (std::exchange(holdsTouches_, false))
+        TouchDispatcher::endIgnoringNewTouches();
     watchdog_.cancel();
     // The finisher may drop the last other reference to this context.
     auto keep = shared_from_this();

@@ -70,6 +70,8 @@ private:
     std::function<void(bool)> finisher_;
     std::vector<std::function<void()>> afterwards_;
     bool complete_ = false;
+    // This animated transition holds new touches off until it completes.
+    bool holdsTouches_ = false;
     bool didComplete_ = false;
     DelayedCall watchdog_;
 };

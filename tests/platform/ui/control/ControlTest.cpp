@@ -10,6 +10,7 @@
 #include "platform/ui/control/Switch.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/text/TextField.h"
+#include "platform/ui/input/TouchDispatcher.h"
 #include "platform/ui/input/TouchInjector.h"
 #include "platform/ui/window/Window.h"
 
@@ -347,4 +348,23 @@ TEST_F(ControlTest, ATextFieldsLeftViewIsAlwaysShownAndTheTextStartsAfterIt)
     field->setLeftView(nullptr);
     EXPECT_EQ(spacer->superview(), nullptr);
     EXPECT_EQ(field->textRect(), field->bounds());
+}
+
+TEST_F(ControlTest, WhileScreensMoveNewTouchesAreDroppedAndTouchesAlreadyDownGoOn)
+{
+    auto button = std::make_shared<Button>(QRectF(100, 100, 100, 50));
+    window->addSubview(button);
+    recordEvents(*button);
+
+    input->down(1, QPointF(150, 125));
+    TouchDispatcher::beginIgnoringNewTouches();
+    input->up(1);
+    EXPECT_EQ(events, QStringList({"down", "upInside"})) << "a touch already down ends as usual";
+
+    events.clear();
+    input->tap(QPointF(150, 125));
+    EXPECT_EQ(events, QStringList());
+    TouchDispatcher::endIgnoringNewTouches();
+    input->tap(QPointF(150, 125));
+    EXPECT_EQ(events, QStringList({"down", "upInside"}));
 }

@@ -311,9 +311,9 @@ void SearchViewController::layoutScene()
     autocompleteLoader()->setCenter(loaderFrame.center());
 
     const double lettersHeight = lettersCollectionHeight();
-    const auto letters = lettersCollectionView();
     const QRectF lettersFrame(0, screen.height() - lettersHeight, screen.width(), lettersHeight);
-    if (letters->frame() != lettersFrame)
+    // The letter row leaves the scene when search closes.
+    if (const auto letters = lettersCollectionView(); letters && letters->frame() != lettersFrame)
         letters->setFrame(lettersFrame);
 
     const auto results = letterResultsCollectionView();
@@ -332,8 +332,10 @@ QSizeF SearchViewController::sizeForItemAtIndexPath(CollectionView& collectionVi
     if (&collectionView == lettersCollectionView().get())
         return getLetterFrameSize();
     if (&collectionView == letterResultsCollectionView().get()) {
-        const double height = (Tools::screenSizeOrientationIndependent().height() - lettersCollectionView()->frame().height())
-                              / (isPad() ? 4 : 2);
+        // The letter row may be gone already while search closes.
+        const auto letters = lettersCollectionView();
+        const double lettersHeight = letters ? letters->frame().height() : lettersCollectionHeight();
+        const double height = (Tools::screenSizeOrientationIndependent().height() - lettersHeight) / (isPad() ? 4 : 2);
         return QSizeF(height * 16 / 9, height);
     }
     const double height = collectionView.frame().height();
@@ -465,6 +467,8 @@ void SearchViewController::adjustPageOnStep(int step)
     const auto dismiss = fullPageDismissButton();
     const auto bar = searchView();
     const auto exit = exitButton();
+    if (!root || !autocomplete || !letters || !results || !info || !dismiss || !bar || !exit)
+        return;  // the scene is being taken down
     switch (step) {
     case StepLetters:
         root->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.6f));

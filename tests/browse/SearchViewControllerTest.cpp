@@ -376,6 +376,9 @@ TEST_F(SearchScreenTest, ClosingGivesTheMainScreenBackWhole)
     tapLabel("Lukk søk");
     settleAll();
     EXPECT_FALSE(ocean->presentedViewController());
+    EXPECT_FALSE(search->lettersCollectionView()) << "the letter row left with the screen";
+    search->view()->setNeedsLayout();
+    search->view()->layoutIfNeeded();  // a late layout pass copes without it
     EXPECT_TRUE(ocean->checkIfOceanShouldReload());
     EXPECT_FALSE(ocean->isOpeningSearch());
     EXPECT_FALSE(ocean->viewWillDisappear());

@@ -134,3 +134,24 @@ TEST_F(ChannelScheduleTest, BlocksHoldTheirProgrammesAsNestedEntries)
     }
     EXPECT_GE(blocks, 1);
 }
+
+TEST_F(ChannelScheduleTest, KeptOnAirTheDayRunsOnPastItsClosingTime)
+{
+    const QDate date(2026, 1, 12);
+    server.demo().setKeepsChannelOnAir(true);
+    for (const QTime time : {QTime(23, 40), QTime(23, 59, 59), QTime(12, 0)}) {
+        SCOPED_TRACE(time.toString().toStdString());
+        const qint64 at = QDateTime(date, time, oslo).toMSecsSinceEpoch();
+        const QList<QJsonObject> schedule = scheduleAt(QDateTime(date, time, oslo));
+        EXPECT_GE(programOnAir(schedule, at), 0);
+        EXPECT_EQ(ms(schedule.first(), "actualStart"), QDateTime(date, QTime(6, 30), oslo).toMSecsSinceEpoch());
+    }
+    // At noon the day is as it always is; late in the evening it is the same day, longer.
+    server.demo().setKeepsChannelOnAir(false);
+    const QList<QJsonObject> plain = scheduleAt(QDateTime(date, QTime(12, 0), oslo));
+    server.demo().setKeepsChannelOnAir(true);
+    EXPECT_EQ(scheduleAt(QDateTime(date, QTime(12, 0), oslo)), plain);
+    const QList<QJsonObject> late = scheduleAt(QDateTime(date, QTime(23, 40), oslo));
+    ASSERT_GT(late.size(), plain.size());
+    EXPECT_EQ(late.mid(0, plain.size() - 1), plain.mid(0, plain.size() - 1));
+}

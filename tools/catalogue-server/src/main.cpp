@@ -31,12 +31,15 @@ int main(int argc, char** argv)
     const QCommandLineOption apiKeyOption("api-key", "The key the media-element service accepts.", "KEY",
                                           catalogue::demo::DemoServices::defaultApiKey);
     const QCommandLineOption foreignOption("foreign", "Answer the geo-IP check as seen from abroad.");
+    const QCommandLineOption onAirOption("on-air", "Lay today's schedule so that the children's channel is on air now "
+                                                   "(from 06:30 Oslo time on).");
     parser.addOption(portOption);
     parser.addOption(hostOption);
     parser.addOption(apiKeyOption);
     const QCommandLineOption streamsOption("streams", "Folder of the generated HLS test streams (scripts/make-test-streams).",
                                            "DIR");
     parser.addOption(foreignOption);
+    parser.addOption(onAirOption);
     parser.addOption(streamsOption);
     parser.process(app);
     if (parser.isSet(streamsOption))
@@ -64,6 +67,7 @@ int main(int argc, char** argv)
     catalogue::CatalogueServer server;
     server.demo().setApiKey(parser.value(apiKeyOption));
     server.demo().setAddressNorwegian(!parser.isSet(foreignOption));
+    server.demo().setKeepsChannelOnAir(parser.isSet(onAirOption));
     // Made now, so that the demo's rights windows count from the start of the run.
     server.demo().catalogue();
     if (!server.listen(*address, static_cast<quint16>(port))) {

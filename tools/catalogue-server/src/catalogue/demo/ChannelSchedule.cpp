@@ -7,6 +7,8 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace catalogue::demo {
 
 namespace {
@@ -46,14 +48,14 @@ QList<const DemoProgram*> airablePrograms(const DemoCatalogue& catalogue)
     return pool;
 }
 
-QList<Airing> airings(const DemoCatalogue& catalogue, const QDate& date)
+QList<Airing> airings(const DemoCatalogue& catalogue, const QDate& date, qint64 closingMs)
 {
     QList<Airing> list;
     const QList<const DemoProgram*> pool = airablePrograms(catalogue);
     if (pool.isEmpty())
         return list;
     SeededRandom random(std::uint32_t(date.toJulianDay()));
-    const qint64 end = osloMs(date, QTime(23, 0));
+    const qint64 end = std::max(osloMs(date, QTime(23, 0)), closingMs);
     QString previousSeries;
     for (qint64 planned = osloMs(date, QTime(6, 30)); planned < end;) {
         const DemoProgram* program = pool[random.below(int(pool.size()))];
@@ -114,9 +116,9 @@ QJsonObject blockJson(const Block& block, const QJsonArray& entries, const QList
 
 }  // namespace
 
-QJsonArray channelSchedule(const DemoCatalogue& catalogue, const QDate& osloDate)
+QJsonArray channelSchedule(const DemoCatalogue& catalogue, const QDate& osloDate, qint64 closingMs)
 {
-    const QList<Airing> list = airings(catalogue, osloDate);
+    const QList<Airing> list = airings(catalogue, osloDate, closingMs);
     QJsonArray schedule;
     std::size_t nextBlock = 0;
     for (int i = 0; i < list.size();) {
@@ -136,8 +138,11 @@ QJsonArray channelSchedule(const DemoCatalogue& catalogue, const QDate& osloDate
     return schedule;
 }
 
-QJsonArray channelsJson(const DemoCatalogue& catalogue, qint64 nowMs)
+QJsonArray channelsJson(const DemoCatalogue& catalogue, qint64 nowMs, bool keepOnAir)
 {
+    constexpr qint64 hourMs = 3600'000;
+    // Whole hours, so that the schedule stays the same for an hour and cached copies compare equal.
+    const qint64 closingMs = keepOnAir ? (nowMs / hourMs + 2) * hourMs : 0;
     QJsonArray channels;
     for (const ChannelInfo& channel : channelTable()) {
         const QString id = QString::fromLatin1(channel.channelId);
@@ -145,7 +150,7 @@ QJsonArray channelsJson(const DemoCatalogue& catalogue, qint64 nowMs)
         QJsonObject epg{{"programEpg", QJsonArray{}}};
         if (isChildrens) {
             const QDate today = osloDate(nowMs);
-            epg = {{"date", today.toString(Qt::ISODate)}, {"programEpg", channelSchedule(catalogue, today)}};
+            epg = {{"date", today.toString(Qt::ISODate)}, {"programEpg", channelSchedule(catalogue, today, closingMs)}};
         }
         channels.append(QJsonObject{
             {"channelId", id},

@@ -15,11 +15,17 @@ namespace catalogue::demo {
 // Each entry: "programId", "seriesId", "title", "description", "imageId", "seriesImageId",
 // "legalAge", "episodeNumberOrDate", "hasSubtitles", "channelId", "plannedStart",
 // "actualStart", "duration" (milliseconds) and "epgEntries" (empty for a single programme).
-QJsonArray channelSchedule(const DemoCatalogue& catalogue, const QDate& osloDate);
+//
+// `closingMs`, when later than 23:00, is where the day's broadcast closes instead (the loopback
+// server's "--on-air" keeps the channel on air at the moment of a demo run this way).
+QJsonArray channelSchedule(const DemoCatalogue& catalogue, const QDate& osloDate, qint64 closingMs = 0);
 
 // The answer of "channels": every channel of the channel table as {"channelId", "title",
 // "mediaUrl", "imageId", "priority", "isLive", "hasEpg", "isDistrictChannel", "epg"}; the
 // children's channel's "epg" holds "date" and "programEpg", today's schedule in Oslo at `nowMs`.
-QJsonArray channelsJson(const DemoCatalogue& catalogue, qint64 nowMs);
+// With `keepOnAir`, a day whose broadcast would have closed by an hour after `nowMs` closes at
+// the first whole hour at least an hour after it, so the channel is on air at `nowMs` (from
+// 06:30 on; before that it is night).
+QJsonArray channelsJson(const DemoCatalogue& catalogue, qint64 nowMs, bool keepOnAir = false);
 
 }  // namespace catalogue::demo

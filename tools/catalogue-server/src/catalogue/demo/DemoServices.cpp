@@ -40,6 +40,18 @@ void DemoServices::setAddressNorwegian(bool norwegian)
     addressNorwegian_ = norwegian;
 }
 
+bool DemoServices::keepsChannelOnAir() const
+{
+    QMutexLocker lock(&mutex_);
+    return keepsChannelOnAir_;
+}
+
+void DemoServices::setKeepsChannelOnAir(bool onAir)
+{
+    QMutexLocker lock(&mutex_);
+    keepsChannelOnAir_ = onAir;
+}
+
 QDateTime DemoServices::now() const
 {
     Clock clock;

@@ -30,6 +30,10 @@ public:
     bool isAddressNorwegian() const;
     void setAddressNorwegian(bool norwegian);
 
+    // Whether the children's channel is kept on air at the moment asked (see channelsJson).
+    bool keepsChannelOnAir() const;
+    void setKeepsChannelOnAir(bool onAir);
+
     QDateTime now() const;
     qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
     // Replaces the clock (the wall clock by default). The catalogue is made anew, anchored at the
@@ -43,6 +47,7 @@ private:
     mutable QMutex mutex_;
     QString apiKey_ = defaultApiKey;
     bool addressNorwegian_ = true;
+    bool keepsChannelOnAir_ = false;
     Clock clock_;
     int clockGeneration_ = 0;  // a catalogue made for an older clock is not kept
     mutable std::shared_ptr<const DemoCatalogue> catalogue_;

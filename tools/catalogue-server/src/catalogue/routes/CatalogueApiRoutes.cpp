@@ -84,7 +84,8 @@ void addCatalogueApiRoutes(CatalogueServer& server)
     });
 
     routes.add("GET", "/v1/channels", [self](const LoggedRequest&, const QStringList&) {
-        return Answer::json(demo::channelsJson(*self->demo().catalogue(), self->demo().nowMs()));
+        return Answer::json(demo::channelsJson(*self->demo().catalogue(), self->demo().nowMs(),
+                                                self->demo().keepsChannelOnAir()));
     });
 
     routes.add("GET", "/v1/system/isAddressNorwegian", [self](const LoggedRequest&, const QStringList&) {

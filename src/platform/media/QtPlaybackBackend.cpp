@@ -29,7 +29,7 @@ QtPlaybackBackend::QtPlaybackBackend(Player& player)
     QObject::connect(media_, &QMediaPlayer::positionChanged, context, [this](qint64 position) {
         const auto hold = holdPlayer();
         if (position > 0)
-            positionKnown_ = true;
+            notePositionKnown();
         updateRanges();
     });
     QObject::connect(media_, &QMediaPlayer::durationChanged, context, [this](qint64) {
@@ -72,6 +72,7 @@ void QtPlaybackBackend::setItem(PlayerItem* item)
     rangeStart_ = rangeEnd_ = 0;
     seekId_ = 0;
     seekSettle_.cancel();
+    deferredLiveSeek_.reset();
     prerolls_.clear();
     output_->clear();
     if (!item || !item->asset()) {
@@ -214,13 +215,17 @@ void QtPlaybackBackend::mediaStatusChanged(QMediaPlayer::MediaStatus status)
         becomeReady();
         if (alive.expired())
             return;
+        if (media_->position() > 0)
+            notePositionKnown();
+        if (alive.expired())
+            return;
         buffered_ = true;
         reportBufferEmpty(false);
         if (!alive.expired())
             reportLikelyToKeepUp(true);
         if (!alive.expired())
             updateRanges();
-        if (!alive.expired() && seekId_)
+        if (!alive.expired() && seekId_ && !deferredLiveSeek_ && (!isLive() || liveSeekHasArrived()))
             finishSeek(true);
         break;
     case QMediaPlayer::EndOfMedia:
@@ -261,10 +266,52 @@ void QtPlaybackBackend::errorOccurred(QMediaPlayer::Error error, const QString& 
     }
 }
 
+void QtPlaybackBackend::notePositionKnown()
+{
+    if (positionKnown_)
+        return;
+    positionKnown_ = true;
+    if (deferredLiveSeek_ && seekId_)
+        applySeek(seekId_, *std::exchange(deferredLiveSeek_, std::nullopt));
+}
+
+bool QtPlaybackBackend::isLive() const
+{
+    return item_ && item_->asset() && item_->asset()->duration().isIndefinite();
+}
+
+bool QtPlaybackBackend::liveSeekHasArrived() const
+{
+    return positionKnown_ && std::abs(media_->position() / 1000.0 - liveSeekTarget_) <= liveSeekReachSeconds;
+}
+
 void QtPlaybackBackend::seek(std::uint64_t id, Time target, Time, Time)
 {
     const double seconds = std::max(0.0, target.toSeconds());
     seekId_ = id;
+    rangeStart_ = rangeEnd_ = seconds;
+    liveSeekTries_ = 0;
+    seekSettle_.cancel();
+    if (isLive() && !positionKnown_) {
+        // The pipeline would drop it when it jumps to the live edge; a pipeline that never says
+        // where it is gets it all the same after the settling time.
+        deferredLiveSeek_ = seconds;
+        const std::weak_ptr<char> alive = alive_;
+        seekSettle_ = DelayedCall::after(seekSettleSeconds, [this, alive, id] {
+            const auto hold = holdPlayer();
+            if (!alive.expired() && seekId_ == id && deferredLiveSeek_)
+                applySeek(id, *std::exchange(deferredLiveSeek_, std::nullopt));
+        });
+        return;
+    }
+    deferredLiveSeek_.reset();
+    applySeek(id, seconds);
+}
+
+void QtPlaybackBackend::applySeek(std::uint64_t id, double seconds)
+{
+    liveSeekTarget_ = seconds;
+    ++liveSeekTries_;
     rangeStart_ = rangeEnd_ = seconds;
     media_->setPosition(qint64(std::llround(seconds * 1000)));
     if (atEnd_) {
@@ -274,10 +321,16 @@ void QtPlaybackBackend::seek(std::uint64_t id, Time target, Time, Time)
     }
     const std::weak_ptr<char> alive = alive_;
     seekSettle_.cancel();
-    seekSettle_ = DelayedCall::after(seekSettleSeconds, [this, alive, id] {
+    seekSettle_ = DelayedCall::after(seekSettleSeconds, [this, alive, id, seconds] {
         const auto hold = holdPlayer();
-        if (!alive.expired() && seekId_ == id)
-            finishSeek(true);
+        if (alive.expired() || seekId_ != id)
+            return;
+        // A live pipeline may have gone back to its edge: ask again, a few times.
+        if (isLive() && !liveSeekHasArrived() && liveSeekTries_ < liveSeekAttempts) {
+            applySeek(id, seconds);
+            return;
+        }
+        finishSeek(true);
     });
 }
 
@@ -291,6 +344,7 @@ void QtPlaybackBackend::finishSeek(bool finished)
 void QtPlaybackBackend::cancelSeek()
 {
     seekId_ = 0;
+    deferredLiveSeek_.reset();
     seekSettle_.cancel();
 }
 

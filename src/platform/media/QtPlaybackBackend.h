@@ -6,6 +6,7 @@
 #include <QMediaPlayer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAudioOutput;
@@ -26,11 +27,18 @@ namespace platform::media {
 //   the clock from the moment the stream became ready;
 // - a seek is done when the media is buffered again after it, or at the latest after
 //   seekSettleSeconds; a preroll is done at once on a ready item (a paused QMediaPlayer has
-//   prerolled already).
+//   prerolled already);
+// - a live pipeline jumps to the live edge when it first finds its play head, and drops a seek
+//   asked for before that: such a seek waits until the play head is known. A live seek is done
+//   once the play head is near its target; while it is not, the seek is asked again at each
+//   settling time, up to liveSeekAttempts times.
 class QtPlaybackBackend : public PlaybackBackend {
 public:
     static constexpr double bufferAheadSeconds = 10;
     static constexpr double seekSettleSeconds = 1.5;
+    // How near its target (seconds) the play head of a live seek counts as arrived.
+    static constexpr double liveSeekReachSeconds = 15;
+    static constexpr int liveSeekAttempts = 3;
 
     explicit QtPlaybackBackend(Player& player);
     ~QtPlaybackBackend() override;
@@ -58,6 +66,12 @@ private:
     void updateRanges();
     void applyRate();
     void finishSeek(bool finished);
+    bool isLive() const;
+    // The media player has told a play head past 0: a live seek held back is asked now.
+    void notePositionKnown();
+    // Moves the media player's play head for seek `id` and arms its settling.
+    void applySeek(std::uint64_t id, double seconds);
+    bool liveSeekHasArrived() const;
     Time itemDuration() const;
 
     QMediaPlayer* media_;
@@ -81,6 +95,11 @@ private:
     double rangeEnd_ = 0;
     std::uint64_t seekId_ = 0;
     DelayedCall seekSettle_;
+    // A live seek asked for before the play head was known, and the target of the live seek
+    // under way with the times it was asked.
+    std::optional<double> deferredLiveSeek_;
+    double liveSeekTarget_ = 0;
+    int liveSeekTries_ = 0;
     std::vector<std::uint64_t> prerolls_;
 };
 

@@ -198,4 +198,66 @@ TEST_F(QtBackendTest, TheLiveChannelStartsAtTheLiveEdgeOfItsWindow)
     item->removeAllObservations(&observer);
 }
 
+TEST_F(QtBackendTest, ASeekBackInsideTheLiveWindowPlaysTheChannelFromThere)
+{
+    Asset::LoadStatus status{};
+    const auto asset = load("/hls/zulpobbo/0/master.m3u8", &status);
+    ASSERT_EQ(status, Asset::LoadStatus::Loaded);
+    auto item = std::make_shared<PlayerItem>(asset);
+    auto player = std::make_shared<Player>(item);
+    player->setMuted(true);
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
+    if (cannotPlayHere(*item))
+        GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
+    ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay) << item->error().description().toStdString();
+    ASSERT_TRUE(waitFor([&] { return player->currentTime().toSeconds() > 10700; }, 10));
+    ASSERT_TRUE(waitFor([&] { return player->videoOutput()->frameCount() > 0; }, 5));
+
+    // An hour back from the live edge.
+    const double target = player->currentTime().toSeconds() - 3600;
+    bool seekEnded = false;
+    bool seekFinished = false;
+    player->seekToTime(Time::seconds(target), Time::seconds(5), Time::seconds(5), [&](bool finished) {
+        seekEnded = true;
+        seekFinished = finished;
+    });
+    ASSERT_TRUE(waitFor([&] { return seekEnded; }, 10)) << "the seek did not end";
+    EXPECT_TRUE(seekFinished);
+    EXPECT_NEAR(player->currentTime().toSeconds(), target, 6) << "the play head is not where the seek went";
+
+    // It plays on from there, with new pictures.
+    const int framesAfterSeek = player->videoOutput()->frameCount();
+    ASSERT_TRUE(waitFor([&] { return player->videoOutput()->frameCount() > framesAfterSeek + 5; }, 10))
+        << "no new pictures after the seek";
+    ASSERT_TRUE(waitFor([&] { return player->currentTime().toSeconds() > target + 1; }, 10))
+        << "at " << player->currentTime().toSeconds();
+    EXPECT_LT(player->currentTime().toSeconds(), target + 20) << "the play head went back to the live edge";
+    const TimeRanges loaded = item->loadedTimeRanges();
+    ASSERT_FALSE(loaded.isEmpty());
+    EXPECT_TRUE(loaded.first().contains(player->currentTime().toSeconds()));
+}
+
+TEST_F(QtBackendTest, ASeekAsSoonAsTheLiveChannelHasLoadedIsWhereItPlays)
+{
+    Asset::LoadStatus status{};
+    const auto asset = load("/hls/zulpobbo/0/master.m3u8", &status);
+    ASSERT_EQ(status, Asset::LoadStatus::Loaded);
+    auto item = std::make_shared<PlayerItem>(asset);
+    auto player = std::make_shared<Player>(item);
+    player->setMuted(true);
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
+    if (cannotPlayHere(*item))
+        GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
+    // The engine asks for its start position once something counts as loaded.
+    ASSERT_TRUE(waitFor([&] { return !item->loadedTimeRanges().isEmpty(); }, 10));
+    bool seekEnded = false;
+    player->seekToTime(Time::seconds(7800), Time::seconds(5), Time::seconds(5), [&](bool) { seekEnded = true; });
+    ASSERT_TRUE(waitFor([&] { return seekEnded; }, 10)) << "the seek did not end";
+    const int frames = player->videoOutput()->frameCount();
+    ASSERT_TRUE(waitFor([&] { return player->videoOutput()->frameCount() > frames + 5; }, 10));
+    EXPECT_NEAR(player->currentTime().toSeconds(), 7800, 15) << "the play head is not where the seek went";
+}
+
 } // namespace

@@ -40,6 +40,11 @@ std::optional<QString> LaunchOptions::takeOpenProgramId(QStringList& arguments)
     return takeOption(arguments, QStringLiteral("open-program"));
 }
 
+bool LaunchOptions::takeOpenLivePlayer(QStringList& arguments)
+{
+    return arguments.removeAll(QStringLiteral("--open-live-player")) > 0;
+}
+
 std::optional<double> LaunchOptions::takeSnapshotDelay(QStringList& arguments, QString* error)
 {
     const std::optional<QString> value = takeOption(arguments, QStringLiteral("snapshot-delay"));
@@ -97,4 +102,20 @@ void LaunchOptions::openProgram(const std::shared_ptr<platform::ui::Window>& win
         [programId](const FetchError& error) {
             qCWarning(lcLaunch).noquote() << "programme" << programId << "could not be fetched:" << error.domain;
         });
+}
+
+void LaunchOptions::openLivePlayer(const std::shared_ptr<platform::ui::Window>& window)
+{
+    auto ocean = platform::ui::Storyboard::instantiate(kMainStoryboard, kOceanScene);
+    auto live = platform::ui::Storyboard::instantiate(kMainStoryboard, QStringLiteral("LivePlayer"));
+    if (!ocean || !live)
+        return;
+    qCInfo(lcLaunch) << "opening the live player over the main screen";
+    const auto formerRoot = window->rootScreen();
+    window->setRootScreen(ocean);
+    if (formerRoot)
+        formerRoot->dismiss(false);
+    ocean->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
+    live->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
+    ocean->present(live, false);
 }

@@ -13,8 +13,10 @@ class Window;
 // Tools for looking at the app without a person at it, beside "--snapshot":
 // - "--open-program=ID" opens the programme page of a catalogue programme over the start screen
 //   and taps its tile, so the player plays it (a way to screens nothing else leads to yet);
+// - "--open-live-player" opens the main screen as the window's root and the live player full
+//   screen over it, with nothing set on it, as the main screen's live tile does;
 // - "--snapshot-delay=SECONDS" takes the snapshot that long after launch instead of the default.
-// Both also take their value as the next argument ("--open-program ID").
+// The options with a value also take it as the next argument ("--open-program ID").
 class LaunchOptions {
 public:
     LaunchOptions() = delete;
@@ -24,6 +26,8 @@ public:
     static std::optional<QString> takeOption(QStringList& arguments, const QString& name);
 
     static std::optional<QString> takeOpenProgramId(QStringList& arguments);
+    // Whether "--open-live-player" was given (a flag: it takes no value).
+    static bool takeOpenLivePlayer(QStringList& arguments);
     // Nothing without the option; `error` says why a given value is unusable (not a number of
     // seconds from 0 up), and the value is then nothing.
     static std::optional<double> takeSnapshotDelay(QStringList& arguments, QString* error);
@@ -31,4 +35,7 @@ public:
     // Fetches the programme, presents its page without animation over the topmost screen of the
     // window and taps the page's tile. A programme that cannot be fetched is logged.
     static void openProgram(const std::shared_ptr<platform::ui::Window>& window, const QString& programId);
+    // Makes the main screen the window's root and presents the live player over it, full screen
+    // and without animation.
+    static void openLivePlayer(const std::shared_ptr<platform::ui::Window>& window);
 };

@@ -6,6 +6,7 @@
 #include "browse/SearchViewController.h"
 #include "platform/ui/screen/Storyboard.h"
 #include "player/BirthdayPlayerViewController.h"
+#include "player/LivePlayerViewController.h"
 #include "player/PlayerViewController.h"
 #include "profiles/SelectUserViewController.h"
 #include "profiles/SettingsViewController.h"
@@ -28,6 +29,8 @@ void registerMainStoryboard()
                               [] { return std::make_shared<SearchViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("Player"), [] { return std::make_shared<PlayerViewController>(); });
     Storyboard::registerScene(kMainStoryboard, kSettingsScene, [] { return std::make_shared<SettingsViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, QStringLiteral("LivePlayer"),
+                              [] { return std::make_shared<LivePlayerViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("birthday"),
                               [] { return std::make_shared<BirthdayPlayerViewController>(); });
     Storyboard::setInitialScene(kMainStoryboard, kSelectUserScene);

@@ -127,6 +127,7 @@ int runPobbo(int argc, char* argv[])
         return 2;
     }
     const std::optional<QString> openProgramId = LaunchOptions::takeOpenProgramId(arguments);
+    const bool openLivePlayer = LaunchOptions::takeOpenLivePlayer(arguments);
     QString delayError;
     const std::optional<double> snapshotDelay = LaunchOptions::takeSnapshotDelay(arguments, &delayError);
     if (!delayError.isEmpty() || (openProgramId && openProgramId->isEmpty())) {
@@ -153,6 +154,8 @@ int runPobbo(int argc, char* argv[])
     host.show();
     if (openProgramId)
         LaunchOptions::openProgram(window, *openProgramId);
+    if (openLivePlayer)
+        LaunchOptions::openLivePlayer(window);
 
     platform::DelayedCall snapshot;
     if (snapshotPath) {

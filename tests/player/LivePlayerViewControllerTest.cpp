@@ -1,0 +1,201 @@
+#include "LivePlayerScreenTestSupport.h"
+
+#include "Views/CustomButton.h"
+#include "platform/core/Calendar.h"
+#include "platform/ui/control/Button.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/view/Layer.h"
+#include "platform/ui/view/VideoLayer.h"
+#include "helpers/CommonTools.h"
+#include "helpers/Tools.h"
+#include "player/PobboChannelHelper.h"
+
+#include <QTimeZone>
+
+#include <cmath>
+
+using namespace platform::ui;
+
+namespace {
+
+double engineStart()
+{
+    return double(ZULPlayer::sharedPlayer().getStartTime());
+}
+
+} // namespace
+
+TEST_F(LivePlayerScreenTest, ACachedThenDifferingFreshScheduleStartsPlaybackOnceFromTheProgrammeOnAir)
+{
+    cacheChannel(standardDay());
+    QJsonArray fresh = standardDay();
+    QJsonObject renamed = fresh[3].toObject();
+    renamed["title"] = "Ny tittel";
+    fresh[3] = renamed;
+    answerChannel(fresh);
+
+    auto screen = openLivePlayer();
+    settle();
+    EXPECT_EQ(liveStreamRequests(), 1);
+    EXPECT_EQ(platform::media::ScriptedMedia::instance().requestedAssets(), QStringList {liveStreamUrl});
+    // C began 50 minutes ago: 10800 - 3000 seconds into the window.
+    EXPECT_EQ(engineStart(), 7800);
+    EXPECT_EQ(liveEvents(), QStringList {"Live-TV|Program played|id: C title: Tittel C"}) << liveEvents().join("\n").toStdString();
+
+    // The guide: B, C, D (A ended before the window); the fresh delivery renewed it.
+    ASSERT_EQ(screen->channelProgramsArray().size(), 3);
+    EXPECT_EQ(screen->channelProgramsArray()[2]->title(), "Ny tittel");
+    EXPECT_EQ(screen->program()->programId(), "C");
+    ASSERT_TRUE(screen->selectedCellIndexPath());
+    EXPECT_EQ(screen->selectedCellIndexPath()->item, 1);
+    EXPECT_TRUE(screen->updateCollectionViewTimer() && screen->updateCollectionViewTimer()->isValid());
+
+    becomeLiveReady();
+    EXPECT_TRUE(ZULPlayer::sharedPlayer().isPlaying());
+    EXPECT_FALSE(screen->controllerView()->isHidden());
+    EXPECT_EQ(screen->playerLayer()->superlayer(), screen->outlets().videoView.lock()->layer().get());
+    ASSERT_TRUE(screen->currentChannelStartTime());
+    saveSnapshot("live-player");
+}
+
+TEST_F(LivePlayerScreenTest, AScheduleWithNothingWatchableClosesTheScreen)
+{
+    answerChannel({scheduled("Gammel", -6 * 3600, 3600)});
+    auto screen = openLivePlayer();
+    settle();
+    loop.advance(1);
+    EXPECT_FALSE(presenter->presentedViewController());
+    EXPECT_EQ(liveStreamRequests(), 0);
+}
+
+TEST_F(LivePlayerScreenTest, TheClockShowsTheBroadcastTimeOfThePlayHeadAndTheMarkerFollowsTheSlider)
+{
+    platform::ScopedDeviceTimeZone oslo(QTimeZone("Europe/Oslo"));
+    answerChannel(standardDay());
+    auto screen = openLivePlayer();
+    becomeLiveReady();
+    loop.advance(0.2);
+
+    // The play head at the start of the programme on air: the clock shows that moment of the
+    // broadcast, in device time.
+    EXPECT_NEAR(screen->scrubberSlider()->value(), 7800.0 / 10800, 1e-3);
+    auto label = screen->outlets().timeLabel.lock();
+    const double startC = standardDay()[2].toObject()["actualStart"].toDouble();
+    const QString expected = platform::Calendar::current().format(
+        QDateTime::fromMSecsSinceEpoch(qint64(startC), Qt::UTC).addMSecs(200), "kk:mm:ss");
+    EXPECT_EQ(label->text(), expected);
+    EXPECT_EQ(label->accessibilityLabel(), "Medgått tid");
+    const QStringList parts = expected.split(':');
+    EXPECT_EQ(label->accessibilityValue(),
+              QStringLiteral("%1 timer, %2 minutter og %3 sekunder").arg(parts[0], parts[1], parts[2]));
+    auto marker = screen->outlets().liveButton.lock();
+    EXPECT_TRUE(marker->isHidden());
+
+    // The 0.997 threshold: 32.4 s of a 10800 s window.
+    struct Case {
+        double value;
+        bool shown;
+    };
+    for (const Case& c : {Case {0.9969, false}, Case {0.997, true}, Case {0.5, false}, Case {1.0, true}}) {
+        screen->scrubberSlider()->setValue(c.value);
+        screen->updateLiveButtonStatus();
+        EXPECT_EQ(!marker->isHidden(), c.shown) << c.value;
+    }
+
+    // Twenty seconds of pause keep the marker; more hide it until the next tick.
+    screen->scrubberSlider()->setValue(1.0);
+    screen->updateLiveButtonStatus();
+    screen->pause();
+    const std::int64_t pausedAt = *screen->livePlayerPauseTime();
+    loop.setNow(QDateTime::fromSecsSinceEpoch(pausedAt + 20, Qt::UTC));
+    screen->play();
+    EXPECT_FALSE(marker->isHidden());
+    EXPECT_EQ(screen->livePlayerPauseTime(), pausedAt) << "the first pause still counts";
+    screen->pause();
+    loop.setNow(QDateTime::fromMSecsSinceEpoch((pausedAt + 20) * 1000 + 500, Qt::UTC));
+    screen->play();
+    EXPECT_TRUE(marker->isHidden());
+    EXPECT_FALSE(screen->livePlayerPauseTime());
+}
+
+TEST_F(LivePlayerScreenTest, ADragToTheEndJumpsToTheLiveEdgeAndLeavingReportsTheTimeWatched)
+{
+    answerChannel(standardDay());
+    auto screen = openLivePlayer();
+    becomeLiveReady();
+    loop.advance(0.2);
+    EXPECT_LT(screen->scrubberSlider()->value(), 0.8);
+
+    screen->scrubbingStarted(screen->scrubberSlider().get());
+    screen->scrubberSlider()->setValue(1.0);
+    screen->scrubberValueChanged(screen->scrubberSlider().get());
+    playback()->completeSeek();
+    playback()->clearCommands();
+    screen->scrubbingEnded(screen->scrubberSlider().get());
+    EXPECT_TRUE(playback()->commands().contains("seek 10800")) << playback()->commands().join(", ").toStdString();
+    playback()->completeSeek();
+    settle();
+    EXPECT_EQ(screen->scrubberSlider()->value(), 1.0);
+    EXPECT_FALSE(screen->outlets().liveButton.lock()->isHidden());
+    EXPECT_TRUE(liveEvents().contains("Live-TV|Scrubbed to live|")) << liveEvents().join("\n").toStdString();
+
+    // 29 min 59 s after the stream was set up.
+    loop.setNow(QDateTime::fromSecsSinceEpoch(screen->channelStartTime() + 1799, Qt::UTC));
+    input->tap(*buttonNamed(screen->view(), "Lukk"));
+    const auto hits = decodedHits(recorded->reporter()->queue());
+    ASSERT_FALSE(hits.isEmpty());
+    const QVariantMap last = hits.last();
+    EXPECT_EQ(last.value("ea").toString(), "Play progress");
+    EXPECT_EQ(last.value("el").toString(), "Halfway");
+    EXPECT_EQ(last.value("ev").toString(), "1799");
+}
+
+TEST_F(LivePlayerScreenTest, GuideTilesShowTheProgrammesAndATapPlaysOneFromItsStartInsideTheWindow)
+{
+    for (const auto& [device, stripHeight, width] : {std::tuple {"pad", 180.0, 292.0}, std::tuple {"phone-667", 100.0, 26 + 74 * 16.0 / 9}}) {
+        platform::Device::setCurrent(*platform::Device::fromName(device));
+        EXPECT_NEAR(LivePlayerCollectionViewCell::tileSize(stripHeight).width(), width, 1e-9) << device;
+        EXPECT_EQ(LivePlayerCollectionViewCell::tileSize(stripHeight).height(), stripHeight);
+    }
+    platform::Device::resetCurrent();
+
+    answerChannel(standardDay());
+    auto screen = openLivePlayer();
+    becomeLiveReady();
+    loop.advance(0.2);
+
+    ASSERT_TRUE(tile(0) && tile(1) && tile(2));
+    EXPECT_EQ(tile(0)->episodeTitleLabel()->text(), "Tittel B");
+    const double startB = standardDay()[1].toObject()["actualStart"].toDouble();
+    EXPECT_EQ(tile(0)->temporaryTimeLabel()->text(), CommonTools::getLocalFormatedTimeFromTimeInMS(startB, "HH:mm"));
+    EXPECT_FALSE(tile(1)->viewForBorder()->isHidden()) << "the programme on air glows";
+    EXPECT_EQ(tile(1)->episodeImageView()->layer()->borderColor(), Tools::getThemeSecondaryColor());
+    EXPECT_TRUE(tile(0)->viewForBorder()->isHidden());
+    EXPECT_FALSE(tile(2)->grayLayerView()->isHidden()) << "the next programme is greyed";
+    EXPECT_TRUE(tile(0)->grayLayerView()->isHidden());
+
+    // The tile after the programme on air ignores taps.
+    const int eventsBefore = int(recorded->events().size());
+    input->tap(*tile(2));
+    EXPECT_EQ(int(recorded->events().size()), eventsBefore);
+    EXPECT_EQ(screen->program()->programId(), "C");
+
+    // B began two hours ago: 3600 s into the window, plus the time since the stream was set up.
+    playback()->clearCommands();
+    loop.advance(2);
+    input->tap(*tile(0));
+    ASSERT_EQ(screen->program()->programId(), "B");
+    const std::int32_t h = CommonTools::secondsPassedThreeHoursToNow(screen->program().get());
+    const double t = platform::MainLoop::nowSeconds() - screen->currentChannelStartTime()->toMSecsSinceEpoch() / 1000.0;
+    EXPECT_EQ(screen->selectedCellIndexPath()->item, 0);
+    const QStringList events = liveEvents().mid(liveEvents().size() - 2);
+    EXPECT_EQ(events, (QStringList {"Live-TV|Program played|id: B title: Tittel B",
+                                   "Live-TV|Play episode|serieid: S-B id: B title: Tittel B"}));
+    EXPECT_NEAR(h, 3600, 3);
+    EXPECT_NEAR(screen->scrubberSlider()->value(), h / 10800.0, 1e-6);
+    EXPECT_EQ(engineStart(), std::trunc(h + t));
+    EXPECT_TRUE(playback()->hasPendingSeek());
+    playback()->completeSeek();
+    settle();
+    EXPECT_EQ(engineStart(), -1);
+}

@@ -26,6 +26,7 @@ struct WindowState {
     double lastTapEnd = -1e9;
     QPointF lastTapLocation;
     int lastTapCount = 0;
+    int ignoringNewTouches = 0;
 };
 
 std::map<const Window*, WindowState>& windows()
@@ -106,24 +107,22 @@ void deliver(View& view, TouchPhase phase, const TouchList& touches)
 
 } // namespace
 
-namespace {
-int ignoringNewTouches = 0;
-} // namespace
-
-void TouchDispatcher::beginIgnoringNewTouches()
+void TouchDispatcher::beginIgnoringNewTouches(const Window& window)
 {
-    ++ignoringNewTouches;
+    ++windows()[&window].ignoringNewTouches;
 }
 
-void TouchDispatcher::endIgnoringNewTouches()
+void TouchDispatcher::endIgnoringNewTouches(const Window& window)
 {
-    if (ignoringNewTouches > 0)
-        --ignoringNewTouches;
+    auto found = windows().find(&window);
+    if (found != windows().end() && found->second.ignoringNewTouches > 0)
+        --found->second.ignoringNewTouches;
 }
 
-bool TouchDispatcher::isIgnoringNewTouches()
+bool TouchDispatcher::isIgnoringNewTouches(const Window& window)
 {
-    return ignoringNewTouches > 0;
+    auto found = windows().find(&window);
+    return found != windows().end() && found->second.ignoringNewTouches > 0;
 }
 
 void TouchDispatcher::dispatch(Window& window, const TouchList& touches)
@@ -136,7 +135,7 @@ void TouchDispatcher::dispatch(Window& window, const TouchList& touches)
         if (!touch || touch->phase() != TouchPhase::Began || state.records.count(touch.get()))
             continue;
         // Unrecorded, the touch's later phases are dropped too.
-        if (isIgnoringNewTouches())
+        if (state.ignoringNewTouches > 0)
             continue;
         auto hit = window.hitTest(touch->windowLocation());
         touch->setView(hit);

@@ -23,12 +23,12 @@ public:
     static void recognized(GestureRecognizer& recognizer);
     static void finished(GestureRecognizer& recognizer, bool recognised);
 
-    // While a screen transition runs, touches that begin are dropped (those already down go on),
-    // so a tap during a zoom or slide never reaches the screen being uncovered or covered.
-    // Counted: each begin needs its end.
-    static void beginIgnoringNewTouches();
-    static void endIgnoringNewTouches();
-    static bool isIgnoringNewTouches();
+    // While a screen transition runs in a window, touches that begin there are dropped (those
+    // already down go on), so a tap during a zoom or slide never reaches the screen being
+    // uncovered or covered. Counted per window: each begin needs its end.
+    static void beginIgnoringNewTouches(const Window& window);
+    static void endIgnoringNewTouches(const Window& window);
+    static bool isIgnoringNewTouches(const Window& window);
 
     // Seconds and points within which a new touch continues a run of taps.
     static constexpr double multiTapInterval = 0.35;

@@ -3,6 +3,7 @@
 #include "platform/ui/screen/Screen.h"
 #include "platform/ui/input/TouchDispatcher.h"
 #include "platform/ui/screen/TransitionAnimator.h"
+#include "platform/ui/window/Window.h"
 #include "platform/ui/window/UiLog.h"
 
 #include <utility>
@@ -14,18 +15,24 @@ TransitionContext::TransitionContext(std::shared_ptr<View> container, std::share
     : container_(std::move(container)), from_(std::move(from)), to_(std::move(to)), presenting_(presenting),
       animated_(animated)
 {
-    // As the platform does: nothing new is touched while screens move.
-    if (animated_) {
-        TouchDispatcher::beginIgnoringNewTouches();
-        holdsTouches_ = true;
+    // As the platform does: nothing new is touched in the window while screens move.
+    Window* window = animated_ && container_ ? container_->window() : nullptr;
+    if (window && !window->weak_from_this().expired()) {
+        TouchDispatcher::beginIgnoringNewTouches(*window);
+        heldWindow_ = window->weak_from_this();
     }
 }
 
 TransitionContext::~TransitionContext()
 {
     watchdog_.cancel();
-    if (holdsTouches_)
-        TouchDispatcher::endIgnoringNewTouches();
+    releaseTouches();
+}
+
+void TransitionContext::releaseTouches()
+{
+    if (auto window = std::exchange(heldWindow_, {}).lock())
+        TouchDispatcher::endIgnoringNewTouches(static_cast<const Window&>(*window));
 }
 
 std::shared_ptr<View> TransitionContext::fromView() const
@@ -71,8 +78,7 @@ void TransitionContext::completeTransition(bool didComplete)
         return;
     complete_ = true;
     didComplete_ = didComplete;
-    if (std::exchange(holdsTouches_, false))
-        TouchDispatcher::endIgnoringNewTouches();
+    releaseTouches();
     watchdog_.cancel();
     // The finisher may drop the last other reference to this context.
     auto keep = shared_from_this();

@@ -70,8 +70,9 @@ private:
     std::function<void(bool)> finisher_;
     std::vector<std::function<void()>> afterwards_;
     bool complete_ = false;
-    // This animated transition holds new touches off until it completes.
-    bool holdsTouches_ = false;
+    // The window whose new touches this animated transition holds off until it completes.
+    std::weak_ptr<View> heldWindow_;
+    void releaseTouches();
     bool didComplete_ = false;
     DelayedCall watchdog_;
 };

@@ -357,14 +357,14 @@ TEST_F(ControlTest, WhileScreensMoveNewTouchesAreDroppedAndTouchesAlreadyDownGoO
     recordEvents(*button);
 
     input->down(1, QPointF(150, 125));
-    TouchDispatcher::beginIgnoringNewTouches();
+    TouchDispatcher::beginIgnoringNewTouches(*window);
     input->up(1);
     EXPECT_EQ(events, QStringList({"down", "upInside"})) << "a touch already down ends as usual";
 
     events.clear();
     input->tap(QPointF(150, 125));
     EXPECT_EQ(events, QStringList());
-    TouchDispatcher::endIgnoringNewTouches();
+    TouchDispatcher::endIgnoringNewTouches(*window);
     input->tap(QPointF(150, 125));
     EXPECT_EQ(events, QStringList({"down", "upInside"}));
 }

@@ -11,6 +11,7 @@
 #include "model/Program.h"
 #include "platform/core/Device.h"
 #include "platform/ui/collection/CollectionViewCell.h"
+#include "platform/ui/collection/FlowLayout.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 
@@ -26,11 +27,16 @@ bool isPad()
     return platform::Device::current().isPad();
 }
 
-// The first tile of the "Se også" section: only its title, over the tiles' title line.
+// The first tile of the "Se også" section: a narrow tile whose title lies over the title line of
+// the first recommendation beside it, as a season's name lies over its first episode. It is
+// narrow so that the row has no empty tile-sized gap before the recommendations; its title reaches
+// past its own edge.
 class SeeMoreInfoCell : public CollectionViewCell {
 public:
     SeeMoreInfoCell()
     {
+        setClipsToBounds(false);
+        contentView()->setClipsToBounds(false);
         auto label = std::make_shared<Label>();
         label->setTag(ProgramInfoViewController::seeMoreLabelTag);
         label->setTextColor(Qt::white);
@@ -38,16 +44,30 @@ public:
         contentView()->addSubview(label);
         label_ = label;
     }
+    // Where the title lies, in the tile's own coordinates.
+    void setTitleFrame(const QRectF& frame)
+    {
+        titleFrame_ = frame;
+        setNeedsLayout();
+    }
     void layoutSubviews() override
     {
         CollectionViewCell::layoutSubviews();
-        const QRectF picture = InfoPageEpisodeCollectionViewCell::pictureFrame(bounds().size());
-        label_->setFrame(QRectF(picture.left(), 0, picture.width(), picture.top()));
+        contentView()->setFrame(bounds());
+        label_->setFrame(titleFrame_);
     }
 
 private:
     std::shared_ptr<Label> label_;
+    QRectF titleFrame_;
 };
+
+// Wide enough that the label tile stays among the visible tiles until it has passed the reach
+// at which the sticky "Se også" title takes over (16 points on a pad, 9 on a phone).
+double seeAlsoLabelTileWidth()
+{
+    return isPad() ? 17 : 10;
+}
 
 } // namespace
 
@@ -112,8 +132,10 @@ int ProgramInfoViewController::numberOfItemsInSection(CollectionView&, int secti
     return int(getSeasonEpisodes(seasonsArray_->at(section)).value_or(ProgramList()).size());
 }
 
-QSizeF ProgramInfoViewController::sizeForItemAtIndexPath(CollectionView&, FlowLayout&, const IndexPath&)
+QSizeF ProgramInfoViewController::sizeForItemAtIndexPath(CollectionView&, FlowLayout&, const IndexPath& indexPath)
 {
+    if (indexPath.section == recommendedSectionIndex_ && indexPath.item == 0)
+        return QSizeF(seeAlsoLabelTileWidth(), getCellSize().height());
     return getCellSize();
 }
 
@@ -156,6 +178,14 @@ std::shared_ptr<CollectionViewCell> ProgramInfoViewController::cellForItemAtInde
         if (auto label = std::dynamic_pointer_cast<Label>(cell->viewWithTag(seeMoreLabelTag))) {
             label->setFont(Fonts::font(kFontLFTEticaSemiBold, isPad() ? 22 : 14));
             label->setText(QStringLiteral("Se også"));
+        }
+        if (auto seeMore = std::dynamic_pointer_cast<SeeMoreInfoCell>(cell)) {
+            // Over the first recommendation's title line: that tile begins one label tile and one
+            // line spacing further on.
+            const auto flow = std::dynamic_pointer_cast<FlowLayout>(collectionView.collectionViewLayout());
+            const double next = seeAlsoLabelTileWidth() + (flow ? flow->minimumLineSpacing() : 0);
+            const QRectF picture = InfoPageEpisodeCollectionViewCell::pictureFrame(getCellSize());
+            seeMore->setTitleFrame(QRectF(next + picture.left(), 0, picture.width(), picture.top()));
         }
         return cell;
     }

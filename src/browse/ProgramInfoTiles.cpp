@@ -251,13 +251,19 @@ void ProgramInfoViewController::adjustSeasonTitle()
     std::sort(visible.begin(), visible.end());
 
     if (recommendedSectionIndex_ >= 0) {
-        if (auto label = row->cellForItemAtIndexPath(IndexPath(recommendedSectionIndex_, 0))) {
-            const QRectF labelFrame = frameInPage(*label);
+        // The label tile is narrow and may leave the visible tiles within one step of a quick
+        // scroll, so its place comes from the layout, which knows it wherever it lies.
+        const IndexPath labelPath(recommendedSectionIndex_, 0);
+        const auto attributes = row->layoutAttributesForItemAtIndexPath(labelPath);
+        auto label = row->cellForItemAtIndexPath(labelPath);
+        if (attributes || label) {
+            const QRectF labelFrame = attributes ? row->convertRectToView(attributes->frame, page.get()) : frameInPage(*label);
             const double reach = platform::Device::current().isPad() ? 16 : 9;
             const bool pinned = labelFrame.left() + reach <= seeMore->frame().left();
             seeMore->setAlpha(pinned ? 1 : 0);
-            label->setAlpha(pinned ? 0 : 1);
-            if (sticky->frame().intersects(labelFrame)) {
+            if (label)
+                label->setAlpha(pinned ? 0 : 1);
+            if (label && sticky->frame().intersects(labelFrame)) {
                 sticky->setAlpha(0);
                 return;
             }

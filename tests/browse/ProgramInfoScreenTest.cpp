@@ -154,18 +154,18 @@ TEST_F(ProgramInfoScreenTest, TheSeeAlsoTitleStaysAtTheLeftEdgeOnceItsTileScroll
     EXPECT_EQ(page->stickySeMoreView()->alpha(), 0);
     EXPECT_EQ(page->seasonStickyTitleLabel()->text(), "Sesong 1");
 
-    // Scrolled along until the label tile has just passed the left edge.
-    std::shared_ptr<platform::ui::CollectionViewCell> label;
-    for (double x = row->contentOffset().x(); x < row->maximumContentOffset().x(); x += 20) {
+    // Scrolled along in quick steps until the narrow label tile has passed the left edge.
+    std::shared_ptr<platform::ui::CollectionViewCell> label = row->cellForItemAtIndexPath(IndexPath(1, 0));
+    ASSERT_TRUE(label);
+    for (double x = row->contentOffset().x(); x < row->maximumContentOffset().x(); x += 40) {
         row->setContentOffset(QPointF(x, 0));
         window->layoutIfNeeded();
-        label = row->cellForItemAtIndexPath(IndexPath(1, 0));
-        if (label && row->convertRectToView(label->frame(), page->view().get()).left() < -20)
+        if (row->convertRectToView(row->layoutAttributesForItemAtIndexPath(IndexPath(1, 0))->frame, page->view().get()).left() < -20)
             break;
     }
-    ASSERT_TRUE(label);
     EXPECT_EQ(page->stickySeMoreView()->alpha(), 1);
-    EXPECT_EQ(label->alpha(), 0);
+    if (auto stillShown = row->cellForItemAtIndexPath(IndexPath(1, 0)))
+        EXPECT_EQ(stillShown->alpha(), 0);
     EXPECT_EQ(page->seasonStickyTitleLabel()->alpha(), 0);
     saveSnapshot("programinfo-see-also-pinned");
 }
@@ -194,6 +194,40 @@ TEST_F(ProgramInfoScreenTest, ASeeAlsoSeriesTileOpensThatSeriesOnAPageOfItsOwn)
     const QStringList logged = events();
     EXPECT_EQ(logged.filter("|Show info page|").size(), 1) << logged.join("\n").toStdString();
     EXPECT_EQ(logged.filter("|Choose also watch|").size(), 1);
+}
+
+TEST_F(ProgramInfoScreenTest, TheSeeAlsoRowFollowsItsSeparatorWithoutAGapAndTitlesItsFirstTile)
+{
+    for (const char* device : {"pad", "phone-667"}) {
+        SCOPED_TRACE(device);
+        platform::ScopedDevice scoped(*platform::Device::fromName(device));
+        startCase();
+        answerEpisodes(seasons({"Sesong 1"}), QJsonArray {episode("E11", 1, "1:1")}, seeAlso());
+        openPage(programmeWithId("E11"));
+        ASSERT_EQ(page->recommendedSectionIndex(), 1);
+        auto row = page->collectionView();
+        const auto inPage = [&](const platform::ui::View& view) {
+            return view.convertRectToView(view.bounds(), page->view().get());
+        };
+        const auto lastEpisode = tile(IndexPath(0, 0));
+        const auto label = row->cellForItemAtIndexPath(IndexPath(1, 0));
+        const auto first = tile(IndexPath(1, 1));
+        ASSERT_TRUE(lastEpisode && label && first);
+
+        // From the last episode to the first recommendation: about one seam and margin, not a tile.
+        const double gap = inPage(*first->episodeImageView()).left() - inPage(*lastEpisode->episodeImageView()).right();
+        EXPECT_LT(gap, page->getCellSize().width() / 3) << gap;
+        // "Se også" stands over the first recommendation's picture, where a season's name stands.
+        const auto title = label->viewWithTag(ProgramInfoViewController::seeMoreLabelTag);
+        ASSERT_TRUE(title);
+        EXPECT_NEAR(inPage(*title).left(), inPage(*first->episodeImageView()).left(), 0.5);
+        EXPECT_LE(inPage(*title).bottom(), inPage(*first->episodeImageView()).top() + 0.5);
+        EXPECT_GT(inPage(*title).width(), 60);
+        saveSnapshot(QStringLiteral("programinfo-see-also-row-%1").arg(QString::fromLatin1(device)));
+        window->setRootScreen(nullptr);
+        page.reset();
+        presenter.reset();
+    }
 }
 
 TEST_F(ProgramInfoScreenTest, AStackedSeasonFansOutWhenTappedAndTakesNoTouchesMeanwhile)

@@ -13,6 +13,7 @@
 #include "model/Program.h"
 #include "network/JsonFetcher.h"
 #include "platform/core/Device.h"
+#include "platform/ui/image/ImageView.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/view/LayoutConstraint.h"
@@ -340,6 +341,9 @@ void LivePlayerViewController::readyToPlay()
     syncPlayPauseButtons();
     shiftPlayerUp();
     play();
+    // The tile's picture that the opening transition left over the video makes way for it.
+    if (auto picture = transitionImageView(); picture && !picture->isHidden())
+        setTransitionImage(platform::ui::Image());
 }
 
 void LivePlayerViewController::likelyToKeepUp()

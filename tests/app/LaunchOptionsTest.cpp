@@ -28,3 +28,11 @@ TEST(LaunchOptions, OptionsAreTakenOutOfTheArgumentsInBothForms)
         EXPECT_EQ(arguments, rest);
     }
 }
+
+TEST(LaunchOptions, TheLivePlayerFlagTakesNoValue)
+{
+    QStringList arguments {"pobbo", "--open-live-player", "extra", "--device=pad"};
+    EXPECT_TRUE(LaunchOptions::takeOpenLivePlayer(arguments));
+    EXPECT_EQ(arguments, (QStringList {"pobbo", "extra", "--device=pad"}));
+    EXPECT_FALSE(LaunchOptions::takeOpenLivePlayer(arguments));
+}

@@ -127,6 +127,15 @@ protected:
             strip->cellForItemAtIndexPath(platform::ui::IndexPath(0, item)));
     }
 
+    static std::vector<std::shared_ptr<CustomAlertView>> dialogsOf(const std::shared_ptr<LivePlayerViewController>& screen)
+    {
+        std::vector<std::shared_ptr<CustomAlertView>> found;
+        for (const auto& view : screen->view()->subviews())
+            if (auto dialog = std::dynamic_pointer_cast<CustomAlertView>(view))
+                found.push_back(dialog);
+        return found;
+    }
+
     QStringList liveEvents() const
     {
         QStringList events;

@@ -35,6 +35,10 @@ TEST_F(LivePlayerScreenTest, ACachedThenDifferingFreshScheduleStartsPlaybackOnce
     answerChannel(fresh);
 
     auto screen = openLivePlayer();
+    // The tile's picture, as the player transition hands it over.
+    QImage tilePicture(160, 90, QImage::Format_RGB32);
+    tilePicture.fill(Qt::red);
+    screen->setTransitionImage(Image(tilePicture));
     settle();
     EXPECT_EQ(liveStreamRequests(), 1);
     EXPECT_EQ(platform::media::ScriptedMedia::instance().requestedAssets(), QStringList {liveStreamUrl});
@@ -55,6 +59,8 @@ TEST_F(LivePlayerScreenTest, ACachedThenDifferingFreshScheduleStartsPlaybackOnce
     EXPECT_FALSE(screen->controllerView()->isHidden());
     EXPECT_EQ(screen->playerLayer()->superlayer(), screen->outlets().videoView.lock()->layer().get());
     ASSERT_TRUE(screen->currentChannelStartTime());
+    loop.advance(1);
+    EXPECT_TRUE(screen->transitionImageView()->isHidden()) << "the picture made way for the video";
     saveSnapshot("live-player");
 }
 
@@ -142,6 +148,8 @@ TEST_F(LivePlayerScreenTest, ADragToTheEndJumpsToTheLiveEdgeAndLeavingReportsThe
     // 29 min 59 s after the stream was set up.
     loop.setNow(QDateTime::fromSecsSinceEpoch(screen->channelStartTime() + 1799, Qt::UTC));
     input->tap(*buttonNamed(screen->view(), "Lukk"));
+    loop.advance(1);
+    EXPECT_FALSE(presenter->presentedViewController());
     const auto hits = decodedHits(recorded->reporter()->queue());
     ASSERT_FALSE(hits.isEmpty());
     const QVariantMap last = hits.last();
@@ -198,4 +206,90 @@ TEST_F(LivePlayerScreenTest, GuideTilesShowTheProgrammesAndATapPlaysOneFromItsSt
     playback()->completeSeek();
     settle();
     EXPECT_EQ(engineStart(), -1);
+}
+
+TEST_F(LivePlayerScreenTest, TheRefreshRebuildsTheGuideWhenTheNextProgrammeBeginsAndFollowsThePlayHead)
+{
+    answerChannel(standardDay());
+    auto screen = openLivePlayer();
+    becomeLiveReady();
+    const auto guideBefore = screen->channelProgramsArray();
+    ASSERT_EQ(guideBefore.size(), 3);
+
+    // C ends 600 s from now and D begins: within a tick the guide holds B, C, D and E, and the
+    // selection stays on C, which the play head (50 minutes behind) still shows.
+    loop.advance(600 + LivePlayerViewController::guideRefreshSeconds);
+    QStringList ids;
+    for (const auto& entry : screen->channelProgramsArray())
+        ids << entry->programId().value_or(QString());
+    EXPECT_EQ(ids, (QStringList {"B", "C", "D", "E"}));
+    EXPECT_EQ(screen->program()->programId(), "C");
+    EXPECT_EQ(screen->selectedCellIndexPath()->item, 1);
+    EXPECT_FALSE(tile(3)->grayLayerView()->isHidden());
+    EXPECT_TRUE(tile(2)->grayLayerView()->isHidden()) << "D is on air now";
+
+    // The play head moves into D: the next tick selects it and reports it.
+    screen->liveButtonPressed(nullptr);
+    playback()->completeSeek();
+    settle();
+    loop.advance(LivePlayerViewController::guideRefreshSeconds);
+    EXPECT_EQ(screen->program()->programId(), "D");
+    EXPECT_TRUE(liveEvents().contains("Live-TV|Program played|id: D title: Tittel D"));
+}
+
+TEST_F(LivePlayerScreenTest, AfterTheScheduleHasEndedTheOldestProgrammePlaysWithoutLiveMarkerUntilNothingIsLeft)
+{
+    // The last programme ended 30 minutes ago.
+    answerChannel({scheduled("F", -5400, 1800), scheduled("G", -3600, 1800)});
+    auto screen = openLivePlayer();
+    settle();
+    EXPECT_EQ(screen->program()->programId(), "F") << "the oldest programme still in the window";
+    EXPECT_FALSE(screen->outlets().liveButton.lock()->isEnabled());
+    becomeLiveReady();
+    // The slider ends where the schedule ended: the window less the 30 minutes since.
+    EXPECT_NEAR(screen->currentItemDuration(), 10800 - 1800, 1);
+
+    // Once G has left the window as well, the screen closes.
+    loop.advance(10800 - 1800 - 2 * LivePlayerViewController::guideRefreshSeconds);
+    EXPECT_TRUE(presenter->presentedViewController());
+    loop.advance(4 * LivePlayerViewController::guideRefreshSeconds);
+    EXPECT_FALSE(presenter->presentedViewController());
+}
+
+TEST_F(LivePlayerScreenTest, AFailedStartShowsTheDialogWhoseRetryAsksForTheSameStart)
+{
+    answerChannel(standardDay());
+    answerLiveStream(404);
+    auto screen = openLivePlayer();
+    settle();
+    ASSERT_EQ(dialogsOf(screen).size(), 1u);
+    EXPECT_TRUE(screen->didSetupPlayerDone());
+    EXPECT_EQ(screen->lastStartTime(), 7800);
+
+    answerLiveStream();
+    input->tap(*buttonNamed(screen->view(), "Prøv igjen"));
+    settle();
+    EXPECT_EQ(liveStreamRequests(), 2);
+    EXPECT_TRUE(dialogsOf(screen).empty());
+    EXPECT_EQ(platform::media::ScriptedMedia::instance().requestedAssets(), QStringList {liveStreamUrl});
+}
+
+TEST_F(LivePlayerScreenTest, LeavingWhileTheChannelPlaysOverAirPlayHandsItToTheMiniPlayer)
+{
+    answerChannel(standardDay());
+    auto screen = openLivePlayer();
+    becomeLiveReady();
+    platform::media::AudioSession::shared().connectExternalRoute("Stue");
+    loop.drainPosted();
+    ASSERT_TRUE(ZULPlayer::sharedPlayer().isExternalPlaybackActive());
+    EXPECT_FALSE(screen->controllerView()->isHidden());
+
+    input->tap(*buttonNamed(screen->view(), "Lukk"));
+    loop.advance(1);
+    auto miniPlayer = MinimizedPlayerView::sharedInstance();
+    ASSERT_TRUE(miniPlayer->currentProgram());
+    EXPECT_EQ(miniPlayer->currentProgram()->programId(), "C");
+    EXPECT_TRUE(miniPlayer->isLive());
+    EXPECT_TRUE(miniPlayer->isVisible());
+    EXPECT_TRUE(ZULPlayer::sharedPlayer().isPlaying()) << "the channel goes on outside";
 }

@@ -1,6 +1,7 @@
 #include "app/MainStoryboard.h"
 
 #include "app/AppConstants.h"
+#include "browse/MyPageViewController.h"
 #include "browse/OceanViewController.h"
 #include "browse/ProgramInfoViewController.h"
 #include "browse/SearchViewController.h"
@@ -27,6 +28,8 @@ void registerMainStoryboard()
                               [] { return std::make_shared<ProgramInfoViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("Search"),
                               [] { return std::make_shared<SearchViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, QStringLiteral("MyPage"),
+                              [] { return std::make_shared<MyPageViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("Player"), [] { return std::make_shared<PlayerViewController>(); });
     Storyboard::registerScene(kMainStoryboard, kSettingsScene, [] { return std::make_shared<SettingsViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("LivePlayer"),

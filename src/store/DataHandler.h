@@ -155,7 +155,8 @@ public:
     void addEpisodeToNewEpisodes(const Program& program);
     bool isEpisodeInNewEpisodes(const QString& episodeId) const;
     void removeEpisodeFromNewEpisodes(const QString& episodeId);
-    // A non-empty list also marks the profile's didGetNewEpisodes, in memory only.
+    // Of records stored at the same moment, the one stored later comes first. A non-empty list
+    // also marks the profile's didGetNewEpisodes, in memory only.
     QList<std::shared_ptr<NewEpisode>> getAllNewEpisodes();
 
 private:

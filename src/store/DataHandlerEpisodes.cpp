@@ -231,7 +231,10 @@ QList<std::shared_ptr<NewEpisode>> DataHandler::getAllNewEpisodes()
 {
     if (!currentUserProfile_)
         return {};
-    const QList<std::shared_ptr<NewEpisode>> records = newestFirst(currentUserProfile_->newEpisodes());
+    // The store lists records in the order they were saved; read backwards, of records stored at
+    // the same moment the later one comes first.
+    const QList<std::shared_ptr<NewEpisode>> stored = currentUserProfile_->newEpisodes();
+    const QList<std::shared_ptr<NewEpisode>> records = newestFirst(QList<std::shared_ptr<NewEpisode>>(stored.crbegin(), stored.crend()));
     // Marked in memory only; the next save writes it.
     if (!records.isEmpty())
         currentUserProfile_->setDidGetNewEpisodes(true);

@@ -226,6 +226,19 @@ TEST_F(EpisodeListsTest, ANewEpisodeAlreadyListedWritesNothing)
     EXPECT_EQ(ada->didGetNewEpisodes(), true);
 }
 
+TEST_F(EpisodeListsTest, NewEpisodesStoredAtOneMomentListTheLaterFirstAlsoAfterReopening)
+{
+    for (const char* id : {"A", "B", "C"})
+        store().addEpisodeToNewEpisodes(episode(QString::fromLatin1(id)));
+    EXPECT_EQ(idsOf(store().getAllNewEpisodes()), QStringList({"C", "B", "A"}));
+    store().removeEpisodeFromNewEpisodes(QStringLiteral("B"));
+    store().addEpisodeToNewEpisodes(episode(QStringLiteral("D")));
+    EXPECT_EQ(idsOf(store().getAllNewEpisodes()), QStringList({"D", "C", "A"}));
+    DataHandler& reopened = reopen();
+    reopened.setCurrentUserProfile(reopened.getUserProfiles().first());
+    EXPECT_EQ(idsOf(reopened.getAllNewEpisodes()), QStringList({"D", "C", "A"}));
+}
+
 TEST_F(EpisodeListsTest, ReadingNewEpisodesMarksTheProfileUntilTheNextSave)
 {
     store().addEpisodeToNewEpisodes(episode(QStringLiteral("A")));

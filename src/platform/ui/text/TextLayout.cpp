@@ -123,7 +123,11 @@ void TextLayout::build(const AttributedText& text, double width)
     const bool wraps = style_.numberOfLines != 1;
 
     // Lay out all lines first to find where they break.
-    QTextLayout full(text.text(), style_.font);
+    // A line feed ends its line, as it does in every label; the layout engine only breaks at a
+    // line separator (the same length, so the ranges still index the text).
+    QString breakable = text.text();
+    breakable.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout full(breakable, style_.font);
     full.setFormats(formatsOf(text, false, style_));
     QTextOption option;
     if (!limited || !wraps)

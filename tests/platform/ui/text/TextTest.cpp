@@ -68,6 +68,13 @@ TEST(Text, WrappingCutsToTheLineCountAndShortensTheLastLine)
     EXPECT_EQ(wrapped.lineCount(), 2);
     EXPECT_FALSE(wrapped.isTruncated());
 
+    // A line feed breaks the line, also where the text would fit on one.
+    style.numberOfLines = 2;
+    const TextLayout broken(AttributedText("Her vises\nnye episoder"), style, 400);
+    EXPECT_EQ(broken.lineCount(), 2);
+    EXPECT_FALSE(broken.isTruncated());
+    EXPECT_EQ(broken.size().width(), TextMeasure::singleLineWidth("nye episoder", font));
+
     style.numberOfLines = 1;
     const TextLayout fits(AttributedText("Kort"), style, 120);
     EXPECT_FALSE(fits.isTruncated());

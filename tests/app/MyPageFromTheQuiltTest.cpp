@@ -1,0 +1,130 @@
+// The app's window against the loopback demo catalogue, driven by touches only: the main screen's
+// my-page button opens My page for a named profile that watched a few demo episodes some days
+// ago; the page shows them under "Sist sett" with their pictures and bars, and the newer episodes
+// of their series that the demo server answers; its exit button goes back to the main screen.
+
+#include "../browse/OceanScreenTestSupport.h"
+
+#include "browse/MyPageViewController.h"
+#include "catalogue/demo/DemoCatalogue.h"
+#include "Views/ButtonWithBackground.h"
+#include "Views/MyPageEpisodeCollectionViewCell.h"
+#include "network/ImageFetcher.h"
+#include "store/WatchedEpisode.h"
+
+#include <optional>
+
+using namespace oceantest;
+using platform::ui::IndexPath;
+
+namespace {
+
+class MyPageFromTheQuilt : public OceanScreenTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        device_.emplace(*platform::Device::fromName(GetParam()));
+        OceanScreenTest::SetUp();
+        server.clearCannedAnswers();
+        saved_.append({"imageServiceBaseURL", platform::Settings::instance().value("imageServiceBaseURL")});
+        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
+        ImageFetcher::sharedFetcher().invalidateImageCache();
+    }
+
+    void TearDown() override
+    {
+        OceanScreenTest::TearDown();
+        for (const auto& [key, value] : saved_)
+            platform::Settings::instance().setValue(key, value);
+        device_.reset();
+    }
+
+    void settleAll()
+    {
+        for (int round = 0; round < 3; ++round) {
+            settle();
+            platform::BackgroundQueue::waitForIdle();
+            loop.advance(0.7);
+        }
+        settle();
+    }
+
+    // The child watched the oldest available episode of the first `count` series that have
+    // newer ones, a minute after it came out, for 40 % of its length.
+    QStringList watchDemoEpisodes(int count)
+    {
+        const auto catalogue = server.demo().catalogue();
+        const qint64 nowMs = server.demo().nowMs();
+        QStringList watched;
+        for (int series = 0; series < catalogue->allSeries().size() && watched.size() < count; ++series) {
+            QList<int> available;
+            for (int index : catalogue->episodesOf(series)) {
+                const auto& programme = catalogue->programs()[index];
+                // Still available for some days, so the page's clock cannot outrun it.
+                const bool lasts = !programme.rights.availableTo || *programme.rights.availableTo > nowMs + 7 * 86'400'000LL;
+                if (programme.isAvailableAt(nowMs) && lasts && !programme.rights.geoblocked
+                    && !programme.partDurationsMs.isEmpty())
+                    available.append(index);
+            }
+            if (available.size() < 3)
+                continue;
+            const auto oldest = std::min_element(available.begin(), available.end(), [&](int a, int b) {
+                return *catalogue->programs()[a].rights.availableFrom < *catalogue->programs()[b].rights.availableFrom;
+            });
+            const auto& programme = catalogue->programs()[*oldest];
+            const HttpResult answer = get("/v1/programs/" + programme.programId);
+            if (!answer.json().isObject())
+                continue;
+            DataHandler& store = DataHandler::sharedDataHandler();
+            store.addEpisodeToWatched(Program(answer.json().object()), programme.durationMs() / 1000.0 * 0.4);
+            store.getWatchedEpisodeWithId(programme.programId)
+                ->setTimeUpdated(QDateTime::fromMSecsSinceEpoch(*programme.rights.availableFrom + 60'000, Qt::UTC));
+            store.saveContext();
+            watched << programme.programId;
+        }
+        return watched;
+    }
+
+private:
+    std::optional<platform::ScopedDevice> device_;
+    QList<QPair<QString, QString>> saved_;
+};
+
+} // namespace
+
+TEST_P(MyPageFromTheQuilt, TheMyPageButtonOpensLastSeenAndNewEpisodes)
+{
+    const QStringList watched = watchDemoEpisodes(3);
+    ASSERT_EQ(watched.size(), 3) << "the demo catalogue has series with several episodes";
+
+    auto ocean = showOcean();
+    settleAll();
+    touches->tap(*ocean->myPageButton());
+    settleAll();
+    auto myPage = std::dynamic_pointer_cast<MyPageViewController>(ocean->presentedViewController());
+    ASSERT_TRUE(myPage) << "My page is up";
+    settleAll();
+
+    const auto top = myPage->topCollectionView();
+    ASSERT_EQ(top->numberOfItemsInSection(0), 3);
+    for (int item = 0; item < 3; ++item) {
+        auto tile = std::dynamic_pointer_cast<MyPageEpisodeCollectionViewCell>(top->cellForItemAtIndexPath(IndexPath(0, item)));
+        ASSERT_TRUE(tile);
+        EXPECT_TRUE(watched.contains(tile->programId()));
+        EXPECT_FALSE(tile->episodeImageView()->image().isNull()) << "the tile's picture came";
+        EXPECT_NEAR(tile->actualProgressWidthPercentageConstraint()->multiplier(), 0.4, 0.01);
+    }
+    EXPECT_FALSE(myPage->recentEpisodesArray().isEmpty()) << "the demo server answered new episodes";
+    const bool pad = platform::Device::current().isPad();
+    const auto newTiles = pad ? myPage->bottomCollectionView() : top;
+    const int section = pad ? 0 : 1;
+    EXPECT_GT(newTiles->numberOfItemsInSection(section), 0);
+    savePicture(QStringLiteral("app-my-page-%1").arg(GetParam()));
+
+    touches->tap(*myPage->exitButton());
+    settleAll();
+    EXPECT_FALSE(ocean->presentedViewController()) << "back on the main screen";
+    EXPECT_TRUE(ocean->checkIfOceanShouldReload());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MyPageFromTheQuilt, ::testing::Values("pad", "phone-667"));

@@ -3,6 +3,7 @@
 
 #include "MyPageTestSupport.h"
 
+#include "Views/ButtonWithBackground.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/view/LayoutConstraint.h"
 
@@ -242,5 +243,39 @@ TEST_F(MyPagePhone, AReturnFromLastSeenKeepsTheStoredNewEpisodesOnDisplay)
     EXPECT_EQ(newEpisodeRequests().size(), 1);
     EXPECT_EQ(myPage->topCollectionView()->numberOfItemsInSection(1), 1);
 }
+
+} // namespace
+
+namespace {
+
+class MyPageOnEveryDevice : public MyPageTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    platform::ScopedDevice device {*platform::Device::fromName(GetParam())};
+};
+
+TEST_P(MyPageOnEveryDevice, ListsTitlesAndTheExitButtonFitTheScreen)
+{
+    for (int i = 0; i < 4; ++i)
+        watch(episodeJson(QStringLiteral("W%1").arg(i), QStringLiteral("S%1").arg(i)), 100 + 100 * i);
+    answerNewEpisodes(QJsonArray {episodeJson("N1", "S1"), episodeJson("N2", "S2")});
+    openMyPage();
+    const QRectF screen = myPage->view()->bounds();
+    const auto top = myPage->topCollectionView();
+    const double longer = screen.width();
+    EXPECT_EQ(top->frame().height(), longer == 480 ? 110 : (platform::Device::current().isPad() ? 165 : 130));
+    EXPECT_TRUE(screen.contains(top->frame()));
+    EXPECT_TRUE(screen.contains(newEpisodeCollection()->frame()));
+    EXPECT_LE(myPage->lastSeenLabel()->frame().bottom(), top->frame().top());
+    EXPECT_GE(myPage->lastSeenLabel()->frame().top(), 0);
+    EXPECT_TRUE(screen.contains(myPage->exitButton()->frame()));
+    EXPECT_FALSE(myPage->exitButton()->frame().intersects(top->frame()));
+    EXPECT_DOUBLE_EQ(myPage->getCellSize().width(), (top->frame().height() - 2) * 16 / 9 + 2);
+    EXPECT_EQ(myPage->getFirstCellFrameInLastSeen().topLeft(),
+              QPointF(platform::Device::current().isPad() ? 25 : 15, top->frame().top()));
+    saveSnapshot(QStringLiteral("mypage-%1").arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MyPageOnEveryDevice,
+                         ::testing::Values("pad", "phone-480", "phone-568", "phone-667", "phone-736"));
 
 } // namespace

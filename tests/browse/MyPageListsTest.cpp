@@ -108,6 +108,8 @@ TEST_F(MyPageLists, ATapLogsThreeEventsAndOpensTheProgrammePageByIdOnly)
               QStringList({"My page|Show info page|NOSERIES", "My page|Show info page last seen|NOSERIES",
                            "My page|Content section@position|SectionName: lastseen;1"}));
     EXPECT_EQ(page->imageName(), "img-NOSERIES");
+    // The page loads the programme by the id it was given.
+    EXPECT_EQ(server.requestsTo("/v1/programs/NOSERIES").size(), 1);
     EXPECT_EQ(page->transitioningDelegate(), myPage->infoPageTransition());
     EXPECT_TRUE(myPage->infoPageTransition()->isPresenting());
     EXPECT_EQ(myPage->selectedIndexPath(), IndexPath(0, 0));

@@ -195,6 +195,19 @@ QVariantMap MprisService::commandAvailability() const
 
 void MprisService::commandAvailabilityChanged()
 {
+    if (availabilityCheckDue_)
+        return;
+    availabilityCheckDue_ = true;
+    const QPointer<MprisService> service(this);
+    MainLoop::post([service] {
+        if (service)
+            service->announceCommandAvailability();
+    });
+}
+
+void MprisService::announceCommandAvailability()
+{
+    availabilityCheckDue_ = false;
     const QVariantMap now = commandAvailability();
     QVariantMap changed;
     for (auto it = now.begin(); it != now.end(); ++it)

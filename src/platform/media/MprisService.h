@@ -34,7 +34,9 @@ public:
     qlonglong position() const;
     // The Can* properties by name ("CanPlay", ...): whether the command each stands for would act.
     QVariantMap commandAvailability() const;
-    // Announces the Can* properties whose answers changed.
+    // Announces, on the next turn of the loop, the Can* properties whose answers changed. Never
+    // at once: the answers come from the app, which may be in the middle of making the very
+    // object whose remote-control request made this service.
     void commandAvailabilityChanged();
 
 private:
@@ -60,8 +62,10 @@ private:
     double anchorTime_ = 0;
     bool anchorPlaying_ = false;
     QVariant lastElapsed_;
-    // The Can* answers last announced.
+    void announceCommandAvailability();
+    // The Can* answers last announced, and whether a look at them is due.
     QVariantMap announcedAvailability_;
+    bool availabilityCheckDue_ = false;
 };
 
 // "org.mpris.MediaPlayer2": who the player is. It cannot be raised or quit from outside.

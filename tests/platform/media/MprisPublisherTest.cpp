@@ -224,11 +224,31 @@ TEST_F(MprisOnPrivateBus, EachCanPropertySaysWhetherItsCommandWouldActAndChanges
     publisher.commandAvailabilityChanged();
     externalScreen = false;
     centre.setNowPlayingInfo({});
-    ASSERT_TRUE(waitFor([&] { return !client.changes().isEmpty() && client.changes().last().first == "CanPlay"; }));
+    ASSERT_TRUE(waitFor([&] { return client.changes().contains(QPair<QString, QVariant>("CanPlay", false)); }));
     for (const auto& change : client.changes())
         EXPECT_NE(change.second, QVariant(true)) << qPrintable(change.first);
     EXPECT_FALSE(can("CanPlay"));
     EXPECT_FALSE(can("CanPause"));
+}
+
+TEST_F(MprisOnPrivateBus, TheAppIsNeverAskedWhatWouldActWhileItTurnsThePublisherOn)
+{
+    // The app turns the publisher on while it makes its player engine, and answers the question
+    // from that engine: asked then, it would wait on itself.
+    bool turningOn = false;
+    int askedWhileTurningOn = 0, asked = 0;
+    publisher.setCommandAvailability([&](MprisPublisher::Command) {
+        ++asked;
+        askedWhileTurningOn += turningOn ? 1 : 0;
+        return false;
+    });
+    turningOn = true;
+    publisher.setActive(true);
+    centre.setNowPlayingInfo({{NowPlayingKey::title, "Bamsens tur"}});
+    turningOn = false;
+    EXPECT_EQ(askedWhileTurningOn, 0);
+    loop.drainPosted();
+    EXPECT_GT(asked, 0) << "asked on the next turn of the loop";
 }
 
 TEST(NowPlayingInfoCenter, WithoutASessionBusTheDictionaryIsStillKeptAndReadBackFromAnyThread)

@@ -327,7 +327,7 @@ void SearchViewController::showProgramInfo(const std::shared_ptr<Program>& progr
         if (!autocomplete)
             return;
         autocomplete->setContentOffset(QPointF(0, 0), false);
-        self->infoPageTransition_->setNewFrame(
+        self->infoPageTransition_->setImageFrameChange(
             autocomplete->convertRectToView(self->historyFirstCellFrame_, self->view().get()));
     });
 }

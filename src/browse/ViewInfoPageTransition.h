@@ -1,30 +1,26 @@
 #pragma once
 
-#include "platform/ui/screen/TransitionAnimator.h"
+#include "browse/InfoPagePictureTransition.h"
 
 #include <QRectF>
 
-#include <memory>
-
-namespace platform::ui {
-class ImageView;
-}
-
-// The transitioning delegate of the programme page. It keeps what its presenter sets (whether it
-// presents, the tile picture that is to fly, the rectangle to suck it into on closing) and for
-// now leaves the presentation to the standard animation.
-class ViewInfoPageTransition : public platform::ui::TransitioningDelegate {
+// Opens a programme page from the main screen, the search screen or another programme page: the
+// tapped tile's picture grows into the page's background; when the page closes, it flies back
+// onto its tile, or, when the presenter has set a target rectangle while the page was open, it
+// is sucked into that rectangle through its right edge.
+class ViewInfoPageTransition : public InfoPagePictureTransition {
 public:
-    bool isPresenting() const { return presenting_; }
-    void setPresenting(bool presenting) { presenting_ = presenting; }
-    std::shared_ptr<platform::ui::ImageView> imageToAnimate() const { return imageToAnimate_; }
-    void setImageToAnimate(std::shared_ptr<platform::ui::ImageView> imageView) { imageToAnimate_ = std::move(imageView); }
-    // In the presenter's view; the zero rectangle: the picture flies back onto its tile.
+    // In the presenter's view; the zero rectangle: the picture flies back onto its tile. Every
+    // presentation starts out with the zero rectangle.
     QRectF newFrame() const { return newFrame_; }
     void setNewFrame(const QRectF& frame) { newFrame_ = frame; }
+    // The next closing sucks the picture into `frame`.
+    void setImageFrameChange(const QRectF& frame) { setNewFrame(frame); }
+
+protected:
+    void presentPage(const std::shared_ptr<platform::ui::TransitionContext>& context) override;
+    void dismissPage(const std::shared_ptr<platform::ui::TransitionContext>& context) override;
 
 private:
-    bool presenting_ = false;
-    std::shared_ptr<platform::ui::ImageView> imageToAnimate_;
     QRectF newFrame_;
 };

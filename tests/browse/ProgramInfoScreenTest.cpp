@@ -186,6 +186,13 @@ TEST_F(ProgramInfoScreenTest, ASeeAlsoSeriesTileOpensThatSeriesOnAPageOfItsOwn)
     auto nested = std::dynamic_pointer_cast<ProgramInfoViewController>(page->presentedViewController());
     ASSERT_TRUE(nested);
     EXPECT_EQ(nested->transitioningDelegate().get(), page->infoPageTransition().get());
+    // The tapped tile's picture grows over this page and becomes the new page's background.
+    const auto picture = page->infoPageTransition()->imageToAnimate();
+    ASSERT_TRUE(picture);
+    QRectF tileFrame(QPointF(), picture->bounds().size());  // the frame while it is not transformed
+    tileFrame.moveCenter(picture->center());
+    EXPECT_EQ(page->view()->viewWithTag(ViewInfoPageTransition::imageToAnimateTag), picture);
+    EXPECT_EQ(nested->backgroundImageView()->image().pixels(), picture->image().pixels());
     EXPECT_EQ(page->recommendedProgramsArray().at(0)->programId(), "R1") << "the page's own list keeps its ids";
     settlePage();
     EXPECT_EQ(nested->program()->programId(), "G1");
@@ -194,6 +201,15 @@ TEST_F(ProgramInfoScreenTest, ASeeAlsoSeriesTileOpensThatSeriesOnAPageOfItsOwn)
     const QStringList logged = events();
     EXPECT_EQ(logged.filter("|Show info page|").size(), 1) << logged.join("\n").toStdString();
     EXPECT_EQ(logged.filter("|Choose also watch|").size(), 1);
+
+    // Back: the picture flies onto the tapped tile of this page and goes.
+    input->tap(*nested->backButton());
+    loop.advance(0.1);
+    EXPECT_EQ(page->view()->viewWithTag(ViewInfoPageTransition::imageToAnimateTag), picture);
+    loop.advance(0.2);
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+    EXPECT_EQ(picture->frame(), tileFrame);
+    EXPECT_EQ(page->view()->viewWithTag(ViewInfoPageTransition::imageToAnimateTag), nullptr);
 }
 
 TEST_F(ProgramInfoScreenTest, TheSeeAlsoRowFollowsItsSeparatorWithoutAGapAndTitlesItsFirstTile)

@@ -345,8 +345,12 @@ TEST_F(SearchScreenTest, ALetterResultOpensTheSeriesOrTheProgrammeAfterItsEvents
         EXPECT_EQ(page->program()->programId(), c.programId ? std::optional<QString>(c.programId) : std::nullopt);
         EXPECT_EQ(page->transitioningDelegate(), search->infoPageTransition());
         EXPECT_TRUE(search->infoPageTransition()->isPresenting());
-        EXPECT_EQ(search->infoPageTransition()->imageToAnimate()->frame(),
-                  search->letterResultsCollectionView()->convertRectToView(tile->frame(), search->view().get()));
+        // The picture starts at the tile's place (it is growing, so its frame is already scaled).
+        const auto picture = search->infoPageTransition()->imageToAnimate();
+        const QRectF tileFrame =
+            search->letterResultsCollectionView()->convertRectToView(tile->frame(), search->view().get());
+        EXPECT_EQ(picture->center(), tileFrame.center());
+        EXPECT_EQ(picture->bounds().size(), tileFrame.size());
         EXPECT_EQ(events().mid(before, 2), c.events);
         settleAll();
         page->dismiss(false);

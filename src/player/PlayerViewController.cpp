@@ -17,6 +17,7 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/image/ImageView.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/view/LayoutConstraint.h"
 #include "platform/ui/control/Slider.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
@@ -182,12 +183,6 @@ void PlayerViewController::viewWillDisappear(bool animated)
     PlayerCommonViewController::viewWillDisappear(animated);
     if (autoplayTimer_)
         autoplayTimer_->invalidate();
-}
-
-void PlayerViewController::setGlobalTimeForProgram(std::shared_ptr<Program>)
-{
-    // Until the watched time is kept, every programme starts from its beginning.
-    ZULPlayer::sharedPlayer().setGlobalStartTime(0);
 }
 
 // --- Loading -----------------------------------------------------------------------------------------
@@ -404,12 +399,6 @@ void PlayerViewController::likelyToKeepUp()
     stopActivityIndicator();
 }
 
-void PlayerViewController::playerReachedEnd()
-{
-    // Until the next episode follows on, the end of a programme leaves the screen.
-    exitButtonTapped(nullptr);
-}
-
 // --- Playing -----------------------------------------------------------------------------------------
 
 void PlayerViewController::play()
@@ -470,12 +459,3 @@ void PlayerViewController::internetConnectionNotAvailable()
     stopActivityIndicator();
 }
 
-void PlayerViewController::appDidEnterBackground()
-{
-    PlayerCommonViewController::appDidEnterBackground();
-}
-
-// --- Actions whose behaviour the next episode brings ---------------------------------------------------
-
-void PlayerViewController::previousEpisodeButtonTapped(View*) { }
-void PlayerViewController::nextEpisodeButtonTapped(View*) { }

@@ -3,8 +3,15 @@
 #include "player/OnDemandPlayerSetters.h"
 #include "player/PlayerCommonViewController.h"
 
+#include "platform/ui/collection/CollectionView.h"
+#include "platform/ui/collection/FlowLayout.h"
+#include "platform/ui/text/AttributedText.h"
+
 #include <QSizeF>
 #include <QList>
+
+#include <functional>
+#include <optional>
 
 #include <memory>
 
@@ -16,6 +23,7 @@ class CollectionView;
 class GradientLayer;
 class Label;
 class TapGestureRecognizer;
+class TextView;
 }
 
 // The full-screen player of on-demand programmes, scene "Player". It plays one programme at a
@@ -26,7 +34,10 @@ class TapGestureRecognizer;
 //
 // The presenter sets, in this order: allEpisodesArray, program, recommendedProgramsArray,
 // setGlobalTimeForProgram, recommendedCellSize (the mini player only the middle three).
-class PlayerViewController : public PlayerCommonViewController, public OnDemandPlayerSetters {
+class PlayerViewController : public PlayerCommonViewController,
+                             public OnDemandPlayerSetters,
+                             public platform::ui::CollectionViewDataSource,
+                             public platform::ui::FlowLayoutDelegate {
 public:
     PlayerViewController();
     ~PlayerViewController() override;
@@ -95,7 +106,7 @@ public:
         std::weak_ptr<platform::ui::Label> infoSubtitle;
         std::weak_ptr<platform::ui::Label> ageLabel;
         std::weak_ptr<platform::ui::Label> availabilityLabel;
-        std::weak_ptr<platform::ui::Label> descriptionTextView;
+        std::weak_ptr<platform::ui::TextView> descriptionTextView;
         std::weak_ptr<platform::ui::LayoutConstraint> infoBottomGradientConstraint;
         std::weak_ptr<platform::ui::LayoutConstraint> descriptionTextViewTopConstraint;
         std::weak_ptr<platform::ui::LayoutConstraint> descriptionTextViewPhoneHeight;
@@ -180,15 +191,54 @@ public:
     static QString subtitlesOnText() { return QStringLiteral("Teksting på"); }
     static QString subtitlesOffText() { return QStringLiteral("Teksting av"); }
 
-    // --- Steps of the next episode with its recommendations, and of the watched time ----------------
-    // Hooks here, filled by those parts of the screen.
-    virtual void hideRecommednedProgramsView() { }
-    virtual void loadRecommendedView() { }
-    virtual void setSkipButtonsVisibleIfAvailable() { }
-    virtual void cancelAutoplayCounter() { }
-    virtual void autoplayCounterReachedEnd() { }
-    virtual void saveInfoAndCleanupBeforeExit() { }
-    virtual void fetchNeighbourEpisodeImages() { }
+    // --- Next episode, countdown and the "Se også" row (PlayerViewControllerEpisodes.cpp,
+    // PlayerViewControllerRecommendations.cpp) ----------------------------------------------------
+    // Previous hides at the start of the list; next shows for any episode but the last, and for
+    // the last only while the row is hidden and there is something to recommend.
+    void setSkipButtonsVisibleIfAvailable();
+    // Slides the coming episode's picture in (forward: from the right) and then switches to
+    // `target`; forward from the last episode the "Se også" row comes instead. A slide asked for
+    // while one runs is dropped.
+    void prepareForEpisodeTransitionWithProgram(std::shared_ptr<Program> target, bool fromRight);
+    void beginAutoplayCounter();
+    void updateAutoplayCounter();
+    void updateAutoplayLabelWithSecondsLeft(std::int32_t seconds);
+    virtual void autoplayCounterReachedEnd();
+    virtual void cancelAutoplayCounter();
+    void loadRecommendedView();
+    void showRecommednedProgramsView();
+    void hideRecommednedProgramsView();
+    // The pictures of the episodes before and after, for the slide.
+    void fetchNeighbourEpisodeImages();
+    // White text with a black outline.
+    static platform::ui::AttributedText myLabelAttributes(const QString& text);
+    const platform::ui::Image& nextEpisodeImage() const { return nextEpisodeImage_; }
+    const platform::ui::Image& previousEpisodeImage() const { return previousEpisodeImage_; }
+
+    static constexpr double slideDelay = 0.1;
+    static constexpr double slideDuration = 0.75;
+    static constexpr double padDetailsFadeDuration = 0.5;
+    static constexpr float autoplaySeconds = 3;
+    static constexpr int maximumRecommendations = 4;
+    static QString recommendationReuseIdentifier() { return QStringLiteral("EpisodeCell"); }
+
+    // The row's tiles.
+    int numberOfItemsInSection(platform::ui::CollectionView& collectionView, int section) override;
+    std::shared_ptr<platform::ui::CollectionViewCell> cellForItemAtIndexPath(
+        platform::ui::CollectionView& collectionView, const platform::ui::IndexPath& indexPath) override;
+    QSizeF sizeForItemAtIndexPath(platform::ui::CollectionView& collectionView, platform::ui::FlowLayout& layout,
+                                  const platform::ui::IndexPath& indexPath) override;
+    void didSelectItemAtIndexPath(platform::ui::CollectionView& collectionView,
+                                  const platform::ui::IndexPath& indexPath) override;
+
+    // --- Watched time (PlayerViewControllerWatchedTime.cpp) ------------------------------------------
+    // A first entry in the watched list needs this many seconds; a listed one is updated always.
+    static constexpr std::int32_t minimumWatchedSeconds = 5;
+    // Stores the watched time of `program`.
+    void addToWatchedList(std::int32_t playedSeconds);
+    // Every leaving of a programme: the progress event, the hand-over to the mini player (or a
+    // pause), the video layer taken out, the watched time stored.
+    virtual void saveInfoAndCleanupBeforeExit();
 
     // The texts of the time labels: "Total tid" and "Medgått tid" with the spoken duration.
     static QString spokenDuration(std::int64_t seconds);
@@ -213,6 +263,17 @@ private:
     void setPadProgramInfo();
     void setPhoneProgramInfo();
     bool subtitlesAreOn() const;
+    // Episodes and the slide (PlayerViewControllerEpisodes.cpp).
+    int episodeCount() const;
+    std::optional<int> episodeIndex(const std::shared_ptr<Program>& program) const;
+    bool isLastEpisode() const;
+    std::shared_ptr<Program> episodeAt(std::optional<int> index) const;
+    int recommendationCount() const;
+    void fetchEpisodeImage(const std::shared_ptr<Program>& episode, std::function<void(const QImage&)> done);
+    void slideFinished(std::shared_ptr<Program> target, std::shared_ptr<platform::ui::ImageView> rowSnapshot);
+    void switchToProgram(std::shared_ptr<Program> target);
+    // The played seconds of the whole programme; none when the engine has no position.
+    static std::optional<std::int32_t> playedSeconds();
 
     std::shared_ptr<Program> program_;
     std::shared_ptr<QList<std::shared_ptr<Program>>> allEpisodesArray_;

@@ -15,6 +15,7 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/view/GradientLayer.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/view/LayoutConstraint.h"
 
 #include <QJsonArray>

@@ -4,6 +4,7 @@
 #include "player/PlayerViewController.h"
 
 #include "Views/CustomButton.h"
+#include "Views/MyPageEpisodeCollectionViewCell.h"
 #include "player/ZULSlider.h"
 
 #include "platform/core/Device.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/image/ImageView.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/view/LayoutConstraint.h"
 #include "platform/ui/control/Slider.h"
 
@@ -43,7 +45,7 @@ struct PlayerViewController::SceneViews {
     std::shared_ptr<ImageView> separatorImageView;
     std::shared_ptr<ImageView> availableTimeImageView;
     std::shared_ptr<Label> availabilityLabel;
-    std::shared_ptr<Label> descriptionTextView;
+    std::shared_ptr<TextView> descriptionTextView;
     std::shared_ptr<ImageView> ageLimitImageView;
     std::shared_ptr<Button> exitButton;
     std::shared_ptr<View> autoplayView;
@@ -197,8 +199,10 @@ void PlayerViewController::buildScene()
     s.availableTimeImageView = imageView(QStringLiteral("AvailableTimeIcon"), QStringLiteral("availableTimeImageView"));
     s.availabilityLabel = label(QStringLiteral("availabilityLabel"));
     s.availabilityLabel->setNumberOfLines(2);
-    s.descriptionTextView = label(QStringLiteral("descriptionTextView"), Qt::AlignLeft | Qt::AlignTop);
-    s.descriptionTextView->setNumberOfLines(0);
+    // The description scrolls when it is longer than its room.
+    s.descriptionTextView = std::make_shared<TextView>();
+    s.descriptionTextView->setTextColor(Qt::white);
+    s.descriptionTextView->setAccessibilityIdentifier(QStringLiteral("descriptionTextView"));
     s.ageLimitImageView = imageView({}, QStringLiteral("ageLimitImageView"));
     s.ageLimitImageView->setHidden(true);
     for (const auto& part : std::initializer_list<std::shared_ptr<View>> {
@@ -223,6 +227,8 @@ void PlayerViewController::buildScene()
     s.autoplayView = std::make_shared<View>();
     s.autoplayView->setAccessibilityIdentifier(QStringLiteral("autoplayView"));
     s.autoplayView->setBackgroundColor(QColor(0, 0, 0, 110));
+    // The controls under it stay usable: play starts the next episode at once.
+    s.autoplayView->setUserInteractionEnabled(false);
     s.autoplayLeftLabel = label(QStringLiteral("autoplayLeftLabel"), Qt::AlignRight | Qt::AlignVCenter);
     s.autoplayLeftLabel->setText(QStringLiteral("Neste episode starter om"));
     s.autoplayLabel = label(QStringLiteral("autoplayLabel"), Qt::AlignCenter);
@@ -245,6 +251,7 @@ void PlayerViewController::buildScene()
     s.recommendedCollectionView = std::make_shared<CollectionView>(QRectF(), flow);
     s.recommendedCollectionView->setAccessibilityIdentifier(QStringLiteral("recommendedCollectionView"));
     s.recommendedCollectionView->setBackgroundColor(QColor());
+    s.recommendedCollectionView->registerCellClass<MyPageEpisodeCollectionViewCell>(recommendationReuseIdentifier());
     s.recommendedPreviousEpisodeButton = imageButton(QStringLiteral("PreviousEpisodeButton"),
                                                      QStringLiteral("Forrige episode"),
                                                      QStringLiteral("recommendedPreviousEpisodeButton"));
@@ -317,9 +324,12 @@ void PlayerViewController::layoutScene()
     const bool pad = isPad();
 
     const QRectF full(0, 0, w, h);
-    if (videoView_)
-        videoView_->setFrame(full);
-    s.animationImageView->setFrame(full);
+    // A running slide moves these two itself.
+    if (!isPrevTransitionStillNotDone_) {
+        if (videoView_)
+            videoView_->setFrame(full);
+        s.animationImageView->setFrame(full);
+    }
     // The opening picture lies where the transition grows the tile: full height, 16:9, centred.
     const double pictureWidth = h * 16.0 / 9.0;
     s.transitionImageView->setFrame(QRectF((w - pictureWidth) / 2, 0, pictureWidth, h));
@@ -329,9 +339,11 @@ void PlayerViewController::layoutScene()
     // gradient behind them a point taller, so that a long description gets its room.
     const double padDescriptionTop = constantOf(s.descriptionTextViewTopConstraint, 78);
     const double bandGrowth = pad ? std::max(0.0, 78 - padDescriptionTop) : 0;
-    const double gradientHeight = (pad ? 300 : 130) + bandGrowth;
-    s.gradientView->setFrame(
-        QRectF(0, h - gradientHeight - s.infoBottomGradientConstraint->constant(), w, gradientHeight));
+    // On pad the gradient also reaches 150 points above the part of it that the description
+    // and its margins claim (infoBottomGradientConstraint), so a tall description stays dark behind.
+    const double gradientHeight = pad ? std::max(300 + bandGrowth, s.infoBottomGradientConstraint->constant() + 150)
+                                      : 130;
+    s.gradientView->setFrame(QRectF(0, h - gradientHeight, w, gradientHeight));
     s.controllerView->setFrame(QRectF(s.controllerViewLeadingConstraint->constant(), 0, w, h));
     s.autoplayView->setFrame(full);
 
@@ -409,16 +421,18 @@ void PlayerViewController::layoutScene()
     s.autoplayLeftLabel->setFrame(QRectF(margin, countdownY - 20, w / 2 - numberWidth / 2 - margin - 8, 40));
     s.autoplayRightLabel->setFrame(QRectF(w / 2 + numberWidth / 2 + 8, countdownY - 20, w / 2 - numberWidth / 2 - margin, 40));
 
-    // The "Se også" row along the bottom.
+    // The "Se også" row covers the screen (its picture slides in whole); its title, back button
+    // and tiles lie in a band along the bottom.
     const double rowAreaHeight = pad ? 300 : 170;
-    s.recommendedView->setFrame(QRectF(0, h - rowAreaHeight, w, rowAreaHeight));
-    s.seeMoreTitle->setFrame(QRectF(pad ? 100 : 70, 10, w / 2, pad ? 44 : 28));
+    const double bandTop = h - rowAreaHeight;
+    s.recommendedView->setFrame(full);
+    s.seeMoreTitle->setFrame(QRectF(pad ? 100 : 70, bandTop + 10, w / 2, pad ? 44 : 28));
     const double back = pad ? 64 : 48;
-    s.recommendedPreviousEpisodeButton->setFrame(QRectF(margin, rowAreaHeight / 2 - back / 2, back, back));
+    s.recommendedPreviousEpisodeButton->setFrame(QRectF(margin, bandTop + rowAreaHeight / 2 - back / 2, back, back));
     const double collectionLeft = margin + back + 12;
     const double collectionWidth =
         s.recommendedCollectionWidth->constant() > 0 ? s.recommendedCollectionWidth->constant() : w - collectionLeft;
     const double titleBottom = s.seeMoreTitle->frame().bottom() + 6;
     s.recommendedCollectionView->setFrame(
-        QRectF(collectionLeft, titleBottom, collectionWidth, rowAreaHeight - titleBottom - 10));
+        QRectF(collectionLeft, titleBottom, collectionWidth, h - titleBottom - 10));
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/view/GradientLayer.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextView.h"
 #include "platform/ui/view/Layer.h"
 #include "platform/ui/view/LayoutConstraint.h"
 #include "platform/ui/control/Slider.h"
@@ -404,7 +405,7 @@ TEST_F(PlayerControlsTest, ThePadShowsTheInformationBandWithItsGradientAndMakesR
     EXPECT_EQ(label(o.availabilityLabel)->numberOfLines(), 2);
 
     // The description: trimmed, white, spaced, and all of it shown.
-    auto description = label(o.descriptionTextView);
+    auto description = o.descriptionTextView.lock();
     EXPECT_EQ(description->text(), description2.trimmed());
     EXPECT_EQ(description->attributedText().attributesAt(0).paragraph->lineSpacing, 2);
     EXPECT_GE(description->frame().height() + 0.5, description->sizeThatFits(QSizeF(description->frame().width(), 0)).height());

@@ -18,6 +18,8 @@ TextAttributes TextAttributes::mergedWith(const TextAttributes& other) const
         merged.kern = other.kern;
     if (other.paragraph)
         merged.paragraph = other.paragraph;
+    if (other.stroke)
+        merged.stroke = other.stroke;
     return merged;
 }
 

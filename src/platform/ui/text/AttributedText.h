@@ -17,6 +17,14 @@ struct TextShadow {
     bool operator==(const TextShadow& other) const = default;
 };
 
+// An outline around the glyphs. The width is in percent of the font's size; a negative width
+// draws the outline around the filled glyphs, a positive one the outline alone.
+struct TextStroke {
+    QColor color {Qt::black};
+    double width = 0;
+    bool operator==(const TextStroke& other) const = default;
+};
+
 // Line heights and spacing of a text; taken from its first character for the whole text.
 struct ParagraphStyle {
     double lineSpacing = 0;         // extra points between lines
@@ -34,6 +42,7 @@ struct TextAttributes {
     std::optional<TextShadow> shadow;
     std::optional<double> kern;  // extra points after each character
     std::optional<ParagraphStyle> paragraph;
+    std::optional<TextStroke> stroke;
 
     // `other`'s set parts over these.
     TextAttributes mergedWith(const TextAttributes& other) const;

@@ -3,6 +3,7 @@
 #include "platform/ui/window/Blur.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -30,8 +31,17 @@ QList<QTextLayout::FormatRange> formatsOf(const AttributedText& text, bool shado
         if (shadowPass) {
             const auto shadow = run.attributes.shadow ? run.attributes.shadow : style.shadow;
             range.format.setForeground(shadow ? shadow->color : QColor(Qt::transparent));
-        } else if (run.attributes.color) {
-            range.format.setForeground(*run.attributes.color);
+        } else {
+            if (run.attributes.color)
+                range.format.setForeground(*run.attributes.color);
+            if (run.attributes.stroke && run.attributes.stroke->width != 0) {
+                const QFont font = run.attributes.font.value_or(style.font);
+                const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+                const TextStroke& stroke = *run.attributes.stroke;
+                range.format.setTextOutline(QPen(stroke.color, std::abs(stroke.width) * size / 100));
+                if (stroke.width > 0)
+                    range.format.setForeground(QColor(Qt::transparent));
+            }
         }
         formats << range;
     }

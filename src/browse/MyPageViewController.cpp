@@ -245,10 +245,6 @@ void MyPageViewController::viewDidAppear(bool animated)
         recentEpisodesArray_.clear();
         topCollectionView()->reloadData();
     }
-    // What the closing transition of the programme page does once it can: a changed "Sist sett"
-    // is handled before the appearance goes on, so the new episodes are asked for again.
-    if (selectedFromCollectionView() && didLastSeenContentChanged())
-        updateContentOnBack();
     if (!selectedFromCollectionView()) {
         fetchNewEpisodes();
     } else if (!isPad()) {

@@ -800,6 +800,7 @@ void OceanViewController::myPageButtonTapped()
     const auto myPage = platform::ui::Storyboard::instantiate(kMainStoryboard, kOceanSceneMyPage);
     if (!myPage)
         return;
+    myPageTransition_->setPresenting(true);
     myPage->setTransitioningDelegate(myPageTransition_);
     present(myPage, true);
 }

@@ -1,24 +1,13 @@
 #pragma once
 
-#include "platform/ui/screen/TransitionAnimator.h"
+#include "browse/InfoPagePictureTransition.h"
 
-#include <memory>
-
-namespace platform::ui {
-class ImageView;
-}
-
-// The transitioning delegate of a programme page opened from My page. It keeps what My page sets
-// (whether it presents, the tile picture that is to fly) and for now leaves the presentation to
-// the standard animation; My page then handles the return itself when it appears again.
-class ViewInfoPageFromMyPageTransition : public platform::ui::TransitioningDelegate {
-public:
-    bool isPresenting() const { return presenting_; }
-    void setPresenting(bool presenting) { presenting_ = presenting; }
-    std::shared_ptr<platform::ui::ImageView> imageToAnimate() const { return imageToAnimate_; }
-    void setImageToAnimate(std::shared_ptr<platform::ui::ImageView> imageView) { imageToAnimate_ = std::move(imageView); }
-
-private:
-    bool presenting_ = false;
-    std::shared_ptr<platform::ui::ImageView> imageToAnimate_;
+// Opens a programme page from My page as the other programme-page transition does. On closing,
+// when My page's "Sist sett" list changed while the page was open, the list is scrolled to its
+// start, My page refreshes, and the picture (now showing the episode last opened in the player,
+// when the page knows it) is sucked into the list's first tile, where that episode now stands;
+// otherwise the picture flies back onto its tile.
+class ViewInfoPageFromMyPageTransition : public InfoPagePictureTransition {
+protected:
+    void dismissPage(const std::shared_ptr<platform::ui::TransitionContext>& context) override;
 };

@@ -111,7 +111,10 @@ TEST_F(MyPageLists, ATapLogsThreeEventsAndOpensTheProgrammePageByIdOnly)
     // The page loads the programme by the id it was given.
     EXPECT_EQ(server.requestsTo("/v1/programs/NOSERIES").size(), 1);
     EXPECT_EQ(page->transitioningDelegate(), myPage->infoPageTransition());
-    EXPECT_TRUE(myPage->infoPageTransition()->isPresenting());
+    // The tile's picture grew over My page and waits there for the way back.
+    const auto picture = myPage->infoPageTransition()->imageToAnimate();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(myPage->view()->viewWithTag(ViewInfoPageFromMyPageTransition::imageToAnimateTag), picture);
     EXPECT_EQ(myPage->selectedIndexPath(), IndexPath(0, 0));
 }
 
@@ -156,7 +159,8 @@ TEST_F(MyPageLists, ReturnAfterAChangeRefreshesLastSeenAndFetches)
     openMyPage();
     tapTile(myPage->topCollectionView(), 0, 1);
     watch(first, 400);  // moves to the top
-    myPage->dismiss(false);
+    // The closing transition refreshes the list, so the appearance that follows asks again.
+    myPage->dismiss(true);
     settleMyPage();
     EXPECT_EQ(idsOf(myPage->lastSeenEpisodes()), QStringList({"FIRST", "SECOND"}));
     EXPECT_EQ(tile(myPage->topCollectionView(), 0, 0)->programId(), "FIRST");

@@ -23,6 +23,7 @@
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextLayout.h"
+#include "platform/ui/view/Layer.h"
 #include "platform/ui/view/LayoutConstraint.h"
 #include "platform/ui/window/Accessibility.h"
 
@@ -112,8 +113,14 @@ MyPageViewController::MyPageViewController()
 
 MyPageViewController::~MyPageViewController()
 {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    stopLongPressTimer();
+    if (isViewLoaded()) {
+        const auto rootLayer = view()->layer();
+        while (const auto sparkles = rootLayer->sublayerNamed(kParticleLayerName))
+            sparkles->removeFromSuperlayer();
+    }
     infoPageTransition_.reset();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
     controllerDealloc();
 }
 
@@ -131,10 +138,10 @@ void MyPageViewController::loadView()
 void MyPageViewController::viewDidLoad()
 {
     CommonViewController::viewDidLoad();
-    // The exit button grows into place at every appearance.
+    // The exit and colour buttons grow into place at every appearance.
     if (isSystemVersionAtLeast8())
-        if (auto exit = exitButton())
-            exit->setTransform(QTransform::fromScale(0, 0));
+        for (const auto& button : {exitButton(), colorButton()})
+            button->setTransform(QTransform::fromScale(0, 0));
 
     // Screen fit by the longer side.
     const double side = longerSide();
@@ -233,13 +240,13 @@ void MyPageViewController::viewDidAppear(bool animated)
     setChangeProfileButtonImage();
     if (auto photo = profileImageView())
         photo->setAlpha(1);
-    if (auto exit = exitButton()) {
-        std::weak_ptr<ButtonWithBackground> weakExit = exit;
-        View::animate(0.3, 0, AnimationOptions(AnimationCurve::EaseOut).fromCurrentState(), [weakExit] {
-            if (auto button = weakExit.lock())
+    std::weak_ptr<ButtonWithBackground> weakExit = exitButton();
+    std::weak_ptr<ButtonWithBackground> weakColor = colorButton();
+    View::animate(0.3, 0, AnimationOptions(AnimationCurve::EaseOut).fromCurrentState(), [weakExit, weakColor] {
+        for (const auto& button : {weakExit.lock(), weakColor.lock()})
+            if (button)
                 button->setTransform(QTransform());
-        });
-    }
+    });
 
     if (!isPad() && !recentEpisodesArray_.isEmpty()) {
         recentEpisodesArray_.clear();
@@ -336,19 +343,7 @@ void MyPageViewController::buildScene()
     padEmptyViewTopLabel_ = emptyTop;
     padEmptyViewBottomLabel_ = emptyBottom;
 
-    ButtonWithBackground::Setup setup;
-    setup.icon = BundleImages::named(QStringLiteral("OceanCloseIcon"));
-    setup.shouldDisplayDarkerColor = true;
-    auto exit = std::make_shared<ButtonWithBackground>(setup);
-    exit->setBackgroundVisible(true);
-    exit->setAccessibilityLabel(QStringLiteral("Lukk"));
-    exit->setAccessibilityIdentifier(QStringLiteral("exitButton"));
-    exit->addTarget(ControlEvent::TouchUpInside, [weakSelf](Control&) {
-        if (auto self = weakSelf.lock())
-            self->exitButtonTapped();
-    });
-    root->addSubview(exit);
-    exitButton_ = exit;
+    buildProfileButtons();
 
     for (const auto& constraint : {collectionViewHeightConstraint_, backgroundImageViewBottomConstraint_,
                                    phoneNewEpisodeLeadingConstraint_, lastSeenLeadingConstraint_})
@@ -368,12 +363,7 @@ void MyPageViewController::layoutScene()
     backgroundImageView()->setFrame(QRectF(0, 0, page.width(), page.height() - backgroundImageViewBottomConstraint_->constant()));
     profileImageView()->setFrame(getProfileImageFrame());
 
-    // The exit button mirrors the main screen's my-page button at the right edge.
-    QRectF button(30, 15, 85, 85);
-    if (!pad)
-        button = longerSide() == 736 ? QRectF(13, 13, 70, 70) : QRectF(8, 8, 70, 70);
-    exitButton()->setBounds(QRectF(QPointF(0, 0), button.size()));
-    exitButton()->setCenter(QPointF(page.width() - button.center().x(), button.center().y()));
+    layoutProfileButtons(page);
 
     // Pad: "Sist sett" over the upper row, the new episodes over the lower one. Phone: one row
     // along the bottom.
@@ -434,32 +424,6 @@ QRectF MyPageViewController::getFirstCellFrameInLastSeen() const
     const auto layout = top ? std::dynamic_pointer_cast<FlowLayout>(top->collectionViewLayout()) : nullptr;
     const double left = layout ? layout->sectionInset().left() : sectionInset();
     return QRectF(QPointF(left, top ? top->frame().top() : 0), getCellSize());
-}
-
-// --- Profile corner --------------------------------------------------------------------------------
-
-QRectF MyPageViewController::getProfileImageFrame() const
-{
-    if (isPad())
-        return QRectF(53, -65, 380, 380);
-    if (longerSide() == 736)
-        return QRectF(50, -20, 170, 170);
-    return QRectF(48, -20, 170, 170);
-}
-
-void MyPageViewController::exitButtonTapped()
-{
-    clearPendingTile();
-    if (auto ocean = std::dynamic_pointer_cast<OceanViewController>(presentingViewController())) {
-        ocean->updateProfileImage();
-        ocean->setCheckIfOceanShouldReload(true);
-        setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-        dismiss(true);
-        return;
-    }
-    setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    if (auto ocean = Storyboard::instantiate(kMainStoryboard, kOceanScene))
-        switchRootToViewController(ocean);
 }
 
 void MyPageViewController::profileChangedNotification(const platform::Notification& notification)

@@ -17,6 +17,7 @@
 #include <optional>
 
 class ButtonWithBackground;
+class PPEmitterLayer;
 class BackgroundImageView;
 class EpisodeRecord;
 class JSONHelper;
@@ -27,8 +28,12 @@ class WatchedEpisode;
 
 namespace platform {
 struct Notification;
+class Timer;
 }
 namespace platform::ui {
+class GestureRecognizer;
+class StoryboardSegue;
+class View;
 class ImageView;
 class Label;
 class LayoutConstraint;
@@ -107,15 +112,46 @@ public:
                             bool fetchOnFail);
 
     // --- Profile corner -----------------------------------------------------------------------------
+    // The round photo with its white ring, held for 1.5 s to take a new one; a settings button
+    // behind the parents' gate while the device has at most one profile, "Bytt bruker" instead
+    // while it has more; the colour button; the exit button.
+    // Ticks of a press after which the photo screen opens.
+    static constexpr int longPressTicksToOpen = 15;
+    static constexpr double longPressTick = 0.1;
+    // Names of the photo's layers and their animations.
+    static const QString kBorderLayerName;
+    static const QString kAnimatedArcLayerName;
+    static const QString kParticleLayerName;
+    static const QString kDrawCircleAnimationKey;
+    static const QString kEmitterPositionAnimationKey;
+
     // The photo's place: where the opening transition flies the photo to.
     QRectF getProfileImageFrame() const;
-    // The photo, its ring and press, and the buttons that follow the profile count are not built
-    // yet: these hooks do nothing.
-    void createProfileImageWithGestures() { }
-    void updateProfileImage() { }
-    void setChangeProfileButtonImage() { }
+    // Makes the photo round with its ring and press, once per view load at the first layout.
+    void createProfileImageWithGestures();
+    // The stored photo, or a placeholder in the theme's colour with a camera.
+    void updateProfileImage();
+    // The white ring's width.
+    static double getBorderWidth();
+    void handleLongPressGesture(platform::ui::GestureRecognizer& recognizer);
+    void incrementLongPressCounter();
+    // Ends a running press before the photo screen opens.
+    void longPressFinish();
+    void animateCircle(const std::shared_ptr<platform::ui::View>& view, const QString& name);
+    void removeAnimatedArc(const std::shared_ptr<platform::ui::View>& view, const QString& name);
+    // Settings or "Bytt bruker", by the number of profiles.
+    void setChangeProfileButtonImage();
+    void settingButtonClicked();
+    // The parents' gate in front of settings.
+    void presentParentPopover();
+    void changeProfileButton();
+    void prepareForSegue(const platform::ui::StoryboardSegue& segue, platform::ui::View* sender) override;
     // Back to the main screen: dismisses this page over it, or makes a new main screen the root.
     void exitButtonTapped();
+    // Whether a press of the photo runs (its sparkles show).
+    bool isLongPressRunning() const;
+    int longPressCounter() const { return longPressCounter_; }
+    const std::shared_ptr<PPEmitterLayer>& particleEffect() const { return particleEffect_; }
 
     // --- State -----------------------------------------------------------------------------------
     const WatchedList& lastSeenEpisodes() const { return lastSeenEpisodes_; }
@@ -143,6 +179,9 @@ public:
     std::shared_ptr<BackgroundImageView> backgroundImageView() const { return backgroundImageView_.lock(); }
     std::shared_ptr<platform::ui::ImageView> profileImageView() const { return profileImageView_.lock(); }
     std::shared_ptr<ButtonWithBackground> exitButton() const { return exitButton_.lock(); }
+    std::shared_ptr<ButtonWithBackground> colorButton() const { return colorButton_.lock(); }
+    std::shared_ptr<ButtonWithBackground> changeProfileButtonView() const { return changeProfileButton_.lock(); }
+    std::shared_ptr<ButtonWithBackground> settingButton() const { return settingButton_.lock(); }
     const std::shared_ptr<platform::ui::LayoutConstraint>& collectionViewHeightConstraint() const
     {
         return collectionViewHeightConstraint_;
@@ -173,6 +212,7 @@ public:
 
     // --- Life cycle ------------------------------------------------------------------------------
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     // The scene's frames follow the constraints before each layout pass.
     void viewWillLayoutSubviews() override;
     void viewDidLayoutSubviews() override;
@@ -183,6 +223,10 @@ protected:
 
 private:
     void buildScene();
+    // The profile corner's buttons (the exit button among them).
+    void buildProfileButtons();
+    void layoutProfileButtons(const QSizeF& page);
+    void stopLongPressTimer();
     void layoutScene();
     // R: "Sist sett" from a fresh filtered list.
     void refreshLastSeen();
@@ -227,6 +271,12 @@ private:
     std::weak_ptr<BackgroundImageView> backgroundImageView_;
     std::weak_ptr<platform::ui::ImageView> profileImageView_;
     std::weak_ptr<ButtonWithBackground> exitButton_;
+    std::weak_ptr<ButtonWithBackground> colorButton_;
+    std::weak_ptr<ButtonWithBackground> changeProfileButton_;
+    std::weak_ptr<ButtonWithBackground> settingButton_;
+    std::shared_ptr<PPEmitterLayer> particleEffect_;
+    std::shared_ptr<platform::Timer> longPressTimer_;
+    int longPressCounter_ = 0;
     std::shared_ptr<platform::ui::LayoutConstraint> collectionViewHeightConstraint_;
     std::shared_ptr<platform::ui::LayoutConstraint> backgroundImageViewBottomConstraint_;
     std::shared_ptr<platform::ui::LayoutConstraint> phoneNewEpisodeLeadingConstraint_;

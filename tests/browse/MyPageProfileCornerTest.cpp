@@ -11,6 +11,9 @@
 #include "helpers/Tools.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/view/Layer.h"
+#include "browse/OceanViewController.h"
+#include "platform/ui/window/Application.h"
+#include "platform/ui/window/Window.h"
 #include "profiles/SelectUserViewController.h"
 
 using namespace mypagetest;
@@ -196,4 +199,15 @@ TEST_F(MyPageProfileCorner, TheColourButtonsSegueLogsTheThemeChange)
     input->tap(*myPage->colorButton());
     EXPECT_TRUE(myPage->presentedViewController());
     EXPECT_EQ(events().filter("|Change theme|"), QStringList({"My page|Change theme|Touch"}));
+}
+
+TEST_F(MyPageProfileCorner, ExitOverAnyOtherScreenMakesANewMainScreenTheWindowsRoot)
+{
+    openMyPage();
+    loop.advance(0.5);
+    input->tap(*myPage->exitButton());
+    auto& application = platform::ui::Application::shared();
+    EXPECT_TRUE(std::dynamic_pointer_cast<OceanViewController>(application.window()->rootScreen()));
+    application.window()->setRootScreen(nullptr);
+    application.resetForTests();
 }

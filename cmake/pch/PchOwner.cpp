@@ -1,0 +1,1 @@
+// The source that makes the precompiled headers' owner targets compile them.

@@ -45,6 +45,20 @@ bool LaunchOptions::takeOpenLivePlayer(QStringList& arguments)
     return arguments.removeAll(QStringLiteral("--open-live-player")) > 0;
 }
 
+std::optional<bool> LaunchOptions::takeScreenReader(QStringList& arguments, QString* error)
+{
+    const std::optional<QString> value = takeOption(arguments, QStringLiteral("screen-reader"));
+    if (!value)
+        return std::nullopt;
+    if (*value == QLatin1String("on"))
+        return true;
+    if (*value == QLatin1String("off"))
+        return false;
+    if (error)
+        *error = QStringLiteral("--screen-reader takes on or off, not \"%1\"").arg(*value);
+    return std::nullopt;
+}
+
 std::optional<double> LaunchOptions::takeSnapshotDelay(QStringList& arguments, QString* error)
 {
     const std::optional<QString> value = takeOption(arguments, QStringLiteral("snapshot-delay"));

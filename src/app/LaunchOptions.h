@@ -16,6 +16,8 @@ class Window;
 // - "--open-live-player" opens the main screen as the window's root and the live player full
 //   screen over it, with nothing set on it, as the main screen's live tile does;
 // - "--snapshot-delay=SECONDS" takes the snapshot that long after launch instead of the default.
+// - "--screen-reader=on|off" sets whether the screen reader runs, in place of following the
+//   desktop's assistive technology (on while one, Orca say, is active).
 // The options with a value also take it as the next argument ("--open-program ID").
 class LaunchOptions {
 public:
@@ -31,6 +33,9 @@ public:
     // Nothing without the option; `error` says why a given value is unusable (not a number of
     // seconds from 0 up), and the value is then nothing.
     static std::optional<double> takeSnapshotDelay(QStringList& arguments, QString* error);
+
+    // Nothing without the option; `error` says why a value other than on or off is unusable.
+    static std::optional<bool> takeScreenReader(QStringList& arguments, QString* error);
 
     // Fetches the programme, presents its page without animation over the topmost screen of the
     // window and taps the page's tile. A programme that cannot be fetched is logged.

@@ -13,6 +13,8 @@
 #include "platform/ui/window/Application.h"
 #include "platform/ui/screen/Storyboard.h"
 #include "platform/ui/window/Window.h"
+#include "platform/ui/window/Accessibility.h"
+#include "platform/ui/window/AccessibleWindow.h"
 #include "platform/ui/window/WindowHost.h"
 
 #include <QFileInfo>
@@ -134,6 +136,16 @@ int runPobbo(int argc, char* argv[])
         qCCritical(lcApp).noquote() << (delayError.isEmpty() ? QStringLiteral("--open-program needs a programme id") : delayError);
         return 2;
     }
+    QString screenReaderError;
+    const std::optional<bool> screenReader = LaunchOptions::takeScreenReader(arguments, &screenReaderError);
+    if (!screenReaderError.isEmpty()) {
+        qCCritical(lcApp).noquote() << screenReaderError;
+        return 2;
+    }
+    if (screenReader)
+        platform::ui::Accessibility::setVoiceOverRunning(*screenReader);
+    else
+        platform::ui::AccessibleWindow::followAssistiveTechnology();
     for (const QString& line : PobboStart::applySettings(arguments))
         qCInfo(lcApp).noquote() << line;
     registerMainStoryboard();

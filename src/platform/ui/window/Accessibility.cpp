@@ -10,6 +10,12 @@ namespace platform::ui {
 namespace {
 std::atomic<bool> voiceOverRunning { false };
 
+std::vector<std::pair<int, std::function<void(const AccessibilityPost&)>>>& listeners()
+{
+    static std::vector<std::pair<int, std::function<void(const AccessibilityPost&)>>> all;
+    return all;
+}
+
 std::vector<AccessibilityPost>& posts()
 {
     static std::vector<AccessibilityPost> recorded;
@@ -36,6 +42,21 @@ void Accessibility::post(AccessibilityEvent event, const QString& text)
     qCInfo(lcUi).noquote() << QStringLiteral("accessibility %1%2").arg(QLatin1String(names[int(event)]),
                                                                         text.isEmpty() ? QString() : QStringLiteral(": ") + text);
     posts().push_back({event, text});
+    const auto current = listeners();  // a listener may remove itself
+    for (const auto& [key, listener] : current)
+        listener(AccessibilityPost {event, text});
+}
+
+int Accessibility::addListener(std::function<void(const AccessibilityPost&)> listener)
+{
+    static int lastKey = 0;
+    listeners().emplace_back(++lastKey, std::move(listener));
+    return lastKey;
+}
+
+void Accessibility::removeListener(int key)
+{
+    std::erase_if(listeners(), [key](const auto& entry) { return entry.first == key; });
 }
 
 std::vector<AccessibilityPost> Accessibility::recordedPosts()

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace platform::ui {
@@ -36,6 +37,11 @@ public:
     static void post(AccessibilityEvent event, const QString& text = {});
     static std::vector<AccessibilityPost> recordedPosts();
     static void clearRecordedPosts();
+
+    // Told of every post after it is recorded (the desktop's assistive technology listens so).
+    // Returns a key for removeListener.
+    static int addListener(std::function<void(const AccessibilityPost&)> listener);
+    static void removeListener(int key);
 };
 
 } // namespace platform::ui

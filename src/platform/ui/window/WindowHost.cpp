@@ -1,9 +1,11 @@
 #include "platform/ui/window/WindowHost.h"
 
+#include "platform/ui/window/AccessibleWindow.h"
 #include "platform/ui/window/Renderer.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/input/TouchInjector.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +19,13 @@ public:
     Surface(std::shared_ptr<ui::Window> window, TouchInjector& input)
         : window_(std::move(window)), input_(input)
     {
+    }
+
+    // Qt's accessibility asks the window for its root; the factory AccessibleWindow installs
+    // answers for this one.
+    QAccessibleInterface* accessibleRoot() const override
+    {
+        return QAccessible::queryAccessibleInterface(const_cast<Surface*>(this));
     }
 
 protected:
@@ -103,11 +112,13 @@ WindowHost::WindowHost(std::shared_ptr<Window> window)
     surface_->resize(window_->frame().size().toSize());
     surface_->setTitle(QStringLiteral("Pobbo"));
     window_->setDisplayHandler([surface = surface_.get()] { surface->update(); });
+    accessible_ = std::make_unique<AccessibleWindow>(window_, surface_.get(), [input = input_.get()](const QPointF& point) { input->tap(point); });
 }
 
 WindowHost::~WindowHost()
 {
     window_->setDisplayHandler(nullptr);
+    accessible_.reset();
     surface_.reset();
     input_.reset();
 }

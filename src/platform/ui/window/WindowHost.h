@@ -11,12 +11,14 @@ class QWindow;
 
 namespace platform::ui {
 
+class AccessibleWindow;
 class TouchInjector;
 
 // Shows a window on the machine's screen: a Qt raster window the size of the device's screen in
 // points that paints the view tree with the renderer (offscreen under QT_QPA_PLATFORM=offscreen),
 // repaints when the tree changes and while anything animates, and turns the mouse (one finger)
 // and touch-screen points (one finger each) into touches for the views and gesture recognisers.
+// Its accessibility elements are published through Qt's accessibility (AccessibleWindow).
 class WindowHost {
 public:
     explicit WindowHost(std::shared_ptr<Window> window);
@@ -31,6 +33,8 @@ public:
     void show();
     void hide();
     bool isVisible() const;
+    // What the desktop's assistive technology is told about the window.
+    AccessibleWindow& accessible() const { return *accessible_; }
     // Schedules a repaint.
     void update();
 
@@ -45,6 +49,7 @@ private:
     std::shared_ptr<Window> window_;
     std::unique_ptr<TouchInjector> input_;
     std::unique_ptr<Surface> surface_;
+    std::unique_ptr<AccessibleWindow> accessible_;
 };
 
 } // namespace platform::ui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/ui/window/Accessibility.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAccessibleInterface;
+class QWindow;
+
+namespace platform::ui {
+
+class View;
+class Window;
+
+// What the desktop's assistive technology (through Qt's accessibility and its AT-SPI bridge) is
+// told about one window: the window host's Qt window is the root, and every accessibility element
+// of the visible view tree is one child of it, in reading order (depth first, subviews from the
+// back): the label as its name, the value, the hint as its description, a role from what the view
+// is (button, image, static text, slider, text field), its selected and not-enabled states and
+// its frame on the screen. Pressing an element taps its centre with `tap` (as a screen reader's
+// double tap does); adjustable elements step up and down by a tenth of their range. Posts made
+// through Accessibility become the matching events on the bus, announcements with their text.
+class AccessibleWindow {
+public:
+    using Tap = std::function<void(const QPointF& pointInWindow)>;
+
+    AccessibleWindow(std::shared_ptr<Window> window, QWindow* qtWindow, Tap tap);
+    ~AccessibleWindow();
+
+    AccessibleWindow(const AccessibleWindow&) = delete;
+    AccessibleWindow& operator=(const AccessibleWindow&) = delete;
+
+    // The accessibility elements shown now, in reading order.
+    std::vector<std::shared_ptr<View>> elements() const;
+    // The root interface Qt hands to its bridge (owned by Qt's cache).
+    QAccessibleInterface* rootInterface() const;
+
+    // Whether `view` (shown now, inside the window) is read as one element.
+    static bool isElement(const View& view);
+    // What the reader says for `view`: its label, else its visible text.
+    static QString nameOf(const View& view);
+
+    // Makes "VoiceOver running" follow whether an assistive technology is active (Qt's
+    // accessibility, switched on through the bridge), from now on.
+    static void followAssistiveTechnology();
+
+    class Root;     // the window's interface
+    class Element;  // one element's
+
+private:
+
+    QAccessibleInterface* interfaceFor(const std::shared_ptr<View>& view) const;
+    void forget(const View* view) const;
+    void postToBus(const AccessibilityPost& post);
+
+    std::shared_ptr<Window> window_;
+    QWindow* qtWindow_;
+    Tap tap_;
+    mutable std::vector<std::pair<const View*, unsigned>> elementIds_;  // view -> Qt's id
+    unsigned announcementId_ = 0;
+    int listener_ = 0;
+};
+
+} // namespace platform::ui

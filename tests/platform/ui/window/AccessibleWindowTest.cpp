@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/control/Button.h"
+#include "platform/ui/control/Slider.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/window/AccessibleWindow.h"
+#include "platform/ui/window/WindowHost.h"
+
+#include <QAccessible>
+#include <QWindow>
+
+using namespace platform::ui;
+
+namespace {
+
+struct Published {
+    QString name;
+    QAccessible::Role role;
+    bool operator==(const Published&) const = default;
+};
+
+std::vector<Published> publishedChildren(QAccessibleInterface* root)
+{
+    std::vector<Published> result;
+    for (int i = 0; i < root->childCount(); ++i)
+        result.push_back({root->child(i)->text(QAccessible::Name), root->child(i)->role()});
+    return result;
+}
+
+QAccessibleInterface* childNamed(QAccessibleInterface* root, const QString& name)
+{
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (root->child(i)->text(QAccessible::Name) == name)
+            return root->child(i);
+    }
+    return nullptr;
+}
+
+class AccessibleWindowTest : public ::testing::Test {
+protected:
+    AccessibleWindowTest()
+    {
+        window->setRootScreen(screen);
+        screen->view();
+    }
+
+    std::shared_ptr<View> add(std::shared_ptr<View> view)
+    {
+        screen->view()->addSubview(view);
+        return view;
+    }
+
+    QAccessibleInterface* root() { return QAccessible::queryAccessibleInterface(host.qtWindow()); }
+
+    std::shared_ptr<Window> window = std::make_shared<Window>(QSizeF(400, 300));
+    WindowHost host { window };
+    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+};
+
+} // namespace
+
+TEST_F(AccessibleWindowTest, PublishesTheVisibleElementsInReadingOrderWithTheirRoles)
+{
+    auto button = std::make_shared<Button>(QRectF(10, 10, 80, 40));
+    button->setAccessibilityLabel("Søk");
+    button->setAccessibilityHint("Finn programmer");
+    add(button);
+    auto title = std::make_shared<Label>(QRectF(10, 60, 200, 20));
+    title->setText("Sist sett");
+    add(title);
+    auto picture = std::make_shared<ImageView>(QRectF(10, 90, 40, 40));
+    picture->setAccessibilityLabel("Bilde");
+    add(picture);
+    auto hidden = std::make_shared<Button>(QRectF(100, 10, 40, 40));
+    hidden->setAccessibilityLabel("Skjult");
+    hidden->setHidden(true);
+    add(hidden);
+    auto faded = std::make_shared<Button>(QRectF(150, 10, 40, 40));
+    faded->setAccessibilityLabel("Usynlig");
+    faded->setAlpha(0);
+    add(faded);
+    auto offScreen = std::make_shared<Button>(QRectF(500, 10, 40, 40));
+    offScreen->setAccessibilityLabel("Utenfor");
+    add(offScreen);
+    auto unlabelled = std::make_shared<View>(QRectF(200, 200, 40, 40));
+    add(unlabelled);
+    auto disabled = std::make_shared<Button>(QRectF(250, 10, 40, 40));
+    disabled->setAccessibilityLabel("Av");
+    disabled->setEnabled(false);
+    disabled->setSelected(true);
+    add(disabled);
+
+    QAccessibleInterface* published = root();
+    ASSERT_NE(published, nullptr);
+    EXPECT_EQ(published->role(), QAccessible::Window);
+    EXPECT_EQ(publishedChildren(published), (std::vector<Published>{{"Søk", QAccessible::Button},
+                                                                    {"Sist sett", QAccessible::StaticText},
+                                                                    {"Bilde", QAccessible::Graphic},
+                                                                    {"Av", QAccessible::Button}}));
+    QAccessibleInterface* search = childNamed(published, "Søk");
+    EXPECT_EQ(search->text(QAccessible::Description), "Finn programmer");
+    EXPECT_EQ(search->parent(), published);
+    EXPECT_EQ(search->rect().size(), QSize(80, 40));
+    EXPECT_EQ(search->rect().topLeft() - published->rect().topLeft(), QPoint(10, 10));
+    EXPECT_EQ(published->indexOfChild(search), 0);
+    EXPECT_TRUE(childNamed(published, "Av")->state().disabled);
+    EXPECT_TRUE(childNamed(published, "Av")->state().selected);
+    EXPECT_FALSE(search->state().disabled);
+
+    // The same view keeps its interface; a view taken away leaves the list.
+    EXPECT_EQ(childNamed(root(), "Søk"), search);
+    button->removeFromSuperview();
+    EXPECT_EQ(childNamed(root(), "Søk"), nullptr);
+    EXPECT_EQ(root()->childCount(), 3);
+}
+
+TEST_F(AccessibleWindowTest, AScreenPresentedOverAnotherHidesIt)
+{
+    auto below = std::make_shared<Button>(QRectF(10, 10, 80, 40));
+    below->setAccessibilityLabel("Under");
+    add(below);
+    auto cover = std::make_shared<Button>(QRectF(0, 0, 400, 300));
+    cover->setAccessibilityLabel("Over");
+    window->addSubview(cover);
+    EXPECT_EQ(publishedChildren(root()), (std::vector<Published>{{"Over", QAccessible::Button}}));
+}
+
+TEST_F(AccessibleWindowTest, PressTapsTheElementAndSlidersStep)
+{
+    auto button = std::make_shared<Button>(QRectF(10, 10, 80, 40));
+    button->setAccessibilityLabel("Spill");
+    int taps = 0;
+    button->addTarget(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    add(button);
+    auto slider = std::make_shared<Slider>(QRectF(10, 100, 200, 30));
+    slider->setAccessibilityLabel("Tid");
+    slider->setMaximumValue(100);
+    slider->setValue(50);
+    double sent = -1;
+    slider->addTarget(ControlEvent::ValueChanged, [&](Control&) { sent = slider->value(); });
+    add(slider);
+
+    QAccessibleInterface* play = childNamed(root(), "Spill");
+    ASSERT_NE(play->actionInterface(), nullptr);
+    EXPECT_EQ(play->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(play->valueInterface(), nullptr);
+
+    QAccessibleInterface* time = childNamed(root(), "Tid");
+    EXPECT_EQ(time->role(), QAccessible::Slider);
+    time->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_DOUBLE_EQ(sent, 60);
+    time->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    time->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_DOUBLE_EQ(sent, 40);
+    ASSERT_NE(time->valueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ(time->valueInterface()->currentValue().toDouble(), 40);
+    EXPECT_DOUBLE_EQ(time->valueInterface()->maximumValue().toDouble(), 100);
+}

@@ -58,6 +58,26 @@ QAccessible::Role roleOf(const View& view)
     return QAccessible::StaticText;
 }
 
+// What is written inside an element (a cell's title, a key's letter), read as its value when it
+// has none of its own.
+QString textInside(const View& element)
+{
+    QStringList texts;
+    std::function<void(const View&)> visit = [&](const View& view) {
+        for (const auto& subview : view.subviews()) {
+            if (subview->isHidden() || subview->alpha() < 0.01)
+                continue;
+            if (auto label = dynamic_cast<const Label*>(subview.get()); label && !label->text().trimmed().isEmpty())
+                texts << label->text().simplified();
+            else if (auto button = dynamic_cast<const Button*>(subview.get()); button && !button->currentTitle().trimmed().isEmpty())
+                texts << button->currentTitle().simplified();
+            visit(*subview);
+        }
+    };
+    visit(element);
+    return texts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 bool AccessibleWindow::isElement(const View& view)
@@ -86,7 +106,11 @@ QString AccessibleWindow::nameOf(const View& view)
 }
 
 // One accessibility element of the view tree.
-class AccessibleWindow::Element : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleValueInterface {
+// Its value is also its text (read only), which is how AT-SPI clients read it.
+class AccessibleWindow::Element : public QAccessibleInterface,
+                                  public QAccessibleActionInterface,
+                                  public QAccessibleValueInterface,
+                                  public QAccessibleTextInterface {
 public:
     Element(const AccessibleWindow& owner, const std::shared_ptr<View>& view) : owner_(owner), view_(view), key_(view.get()) { }
 
@@ -115,7 +139,7 @@ public:
                 return v->accessibilityValue();
             if (auto field = std::dynamic_pointer_cast<TextField>(v))
                 return field->text();
-            return {};
+            return textInside(*v);
         case QAccessible::Help: return v->accessibilityHint();
         default: return {};
         }
@@ -166,6 +190,8 @@ public:
     {
         if (type == QAccessible::ActionInterface)
             return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::TextInterface && !std::dynamic_pointer_cast<Slider>(view()))
+            return static_cast<QAccessibleTextInterface*>(this);
         if (type == QAccessible::ValueInterface && std::dynamic_pointer_cast<Slider>(view()))
             return static_cast<QAccessibleValueInterface*>(this);
         return nullptr;
@@ -222,6 +248,31 @@ public:
     {
         auto slider = std::dynamic_pointer_cast<Slider>(view());
         return slider ? QVariant((slider->maximumValue() - slider->minimumValue()) / 10) : QVariant();
+    }
+
+    // The value as read-only text.
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString value = text(QAccessible::Value);
+        startOffset = std::clamp(startOffset, 0, int(value.size()));
+        endOffset = endOffset < 0 ? int(value.size()) : std::clamp(endOffset, startOffset, int(value.size()));
+        return value.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(text(QAccessible::Value).size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        return {};
     }
 
 private:

@@ -85,6 +85,12 @@ TEST_F(AccessibleWindowTest, PublishesTheVisibleElementsInReadingOrderWithTheirR
     add(offScreen);
     auto unlabelled = std::make_shared<View>(QRectF(200, 200, 40, 40));
     add(unlabelled);
+    auto key = std::make_shared<View>(QRectF(300, 200, 40, 40));
+    key->setAccessibilityLabel("Søk på bokstav");
+    auto letter = std::make_shared<Label>(QRectF(0, 0, 40, 40));
+    letter->setText("B");
+    key->addSubview(letter);
+    add(key);
     auto disabled = std::make_shared<Button>(QRectF(250, 10, 40, 40));
     disabled->setAccessibilityLabel("Av");
     disabled->setEnabled(false);
@@ -97,7 +103,10 @@ TEST_F(AccessibleWindowTest, PublishesTheVisibleElementsInReadingOrderWithTheirR
     EXPECT_EQ(publishedChildren(published), (std::vector<Published>{{"Søk", QAccessible::Button},
                                                                     {"Sist sett", QAccessible::StaticText},
                                                                     {"Bilde", QAccessible::Graphic},
+                                                                    {"Søk på bokstav", QAccessible::StaticText},
                                                                     {"Av", QAccessible::Button}}));
+    EXPECT_EQ(childNamed(published, "Søk på bokstav")->text(QAccessible::Value), "B") << "what is written inside is the value";
+    EXPECT_EQ(childNamed(published, "Søk på bokstav")->textInterface()->text(0, -1), "B");
     QAccessibleInterface* search = childNamed(published, "Søk");
     EXPECT_EQ(search->text(QAccessible::Description), "Finn programmer");
     EXPECT_EQ(search->parent(), published);
@@ -112,7 +121,7 @@ TEST_F(AccessibleWindowTest, PublishesTheVisibleElementsInReadingOrderWithTheirR
     EXPECT_EQ(childNamed(root(), "Søk"), search);
     button->removeFromSuperview();
     EXPECT_EQ(childNamed(root(), "Søk"), nullptr);
-    EXPECT_EQ(root()->childCount(), 3);
+    EXPECT_EQ(root()->childCount(), 4);
 }
 
 TEST_F(AccessibleWindowTest, AScreenPresentedOverAnotherHidesIt)

@@ -1,0 +1,249 @@
+"""The desktop a journey runs on: a virtual X server, the loopback catalogue server and the app,
+found and driven through the accessibility bus (AT-SPI) and real X input."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+
+class JourneyFailure(Exception):
+    pass
+
+
+class Desktop:
+    """One X server and one catalogue server, shared by the journeys; each journey starts apps."""
+
+    def __init__(self, build_dir, out_dir):
+        self.build_dir = os.path.abspath(build_dir)
+        self.out_dir = out_dir
+        self.step = 0
+        self.journey = "setup"
+        self.processes = []
+        self._start_x()
+        self.start_server()
+
+    # -- processes ------------------------------------------------------------------------------
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        self.x = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                   "-nolisten", "tcp"], pass_fds=(write_end,),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            number = display.readline().strip()
+        if not number:
+            raise JourneyFailure("the virtual X server did not start")
+        os.environ["DISPLAY"] = ":" + number
+
+    def start_server(self, port=0):
+        self.server_log = tempfile.NamedTemporaryFile(prefix="catalogue-", suffix=".log", delete=False)
+        self.server = subprocess.Popen([os.path.join(self.build_dir, "tools/catalogue-server/pobbo-catalogue-server"),
+                                        "--port", str(port), "--streams", os.path.join(self.build_dir, "test-streams"),
+                                        "--on-air"], stdout=self.server_log, stderr=subprocess.STDOUT)
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            with open(self.server_log.name) as log:
+                for word in log.read().split():
+                    if word.startswith("http://127.0.0.1:"):
+                        self.base = word.rstrip("/") + "/"
+                        return
+            time.sleep(0.1)
+        raise JourneyFailure("the catalogue server did not start")
+
+    def stop_server(self):
+        self.server.terminate()
+        self.server.wait(10)
+
+    def port(self):
+        return int(self.base.rsplit(":", 1)[1].strip("/"))
+
+    def start_app(self, data_root, *arguments):
+        environment = dict(os.environ)
+        base = self.base
+        environment.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "POBBO_CATALOGUE_BASE_URL": base + "v1/",
+            "POBBO_MEDIA_ELEMENT_BASE_URL": base + "mediaelement/",
+            "POBBO_IMAGE_SERVICE_BASE_URL": base + "images",
+            "POBBO_ANALYTICS_ENDPOINT": base + "collect",
+            "POBBO_APP_USAGE_ENDPOINT": base + "measurement/app-usage",
+            "POBBO_STREAMING_METER_ENDPOINT": base + "measurement/streaming",
+            "POBBO_QOS_ENDPOINT": base + "qos",
+            "POBBO_CRASH_REPORT_ENDPOINT": base + "crash-reports",
+        })
+        log = open(os.path.join(self.out_dir, "%s-app.log" % self.journey), "a")
+        app = subprocess.Popen([os.path.join(self.build_dir, "src/pobbo"), "--data-root=" + data_root] + list(arguments),
+                               env=environment, stdout=log, stderr=subprocess.STDOUT)
+        self.processes.append(app)
+        self.app = app
+        self.window()  # up on the bus
+        return app
+
+    def stop_app(self, sig=signal.SIGTERM):
+        if self.app.poll() is None:
+            self.app.send_signal(sig)
+            try:
+                self.app.wait(15)
+            except subprocess.TimeoutExpired:
+                self.app.kill()
+                self.app.wait()
+        self.processes.remove(self.app)
+
+    def close(self):
+        for process in self.processes:
+            process.kill()
+        self.server.kill()
+        self.x.kill()
+
+    # -- what the accessibility bus shows ----------------------------------------------------------
+
+    def window(self, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.app.poll() is not None:
+                self.fail("the app ended (status %s)" % self.app.returncode)
+            desktop = pyatspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                application = desktop.getChildAtIndex(index)
+                try:
+                    if application is not None and application.get_process_id() == self.app.pid and application.childCount:
+                        return application.getChildAtIndex(0)
+                except Exception:
+                    pass
+            time.sleep(0.2)
+        self.fail("the app's window did not reach the accessibility bus")
+
+    def elements(self):
+        window = self.window()
+        result = []
+        for index in range(window.childCount):
+            child = window.getChildAtIndex(index)
+            if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
+                result.append(child)
+        return result
+
+    def names(self):
+        return [self.reading(element) for element in self.elements()]
+
+    @staticmethod
+    def value(element):
+        """What is written inside an element (its value, as AT-SPI text)."""
+        try:
+            return element.queryText().getText(0, -1)
+        except NotImplementedError:
+            return ""
+
+    @classmethod
+    def reading(cls, element):
+        """What a screen reader says: the name, then the value."""
+        value = cls.value(element)
+        return element.name + (" / " + value if value else "")
+
+    def find(self, name, role=None, timeout=15, prefix=False):
+        """The element shown with that name or value (or starting with it), waiting for it."""
+        deadline = time.time() + timeout
+        while True:
+            for element in self.elements():
+                texts = (element.name, self.value(element))
+                matches = any(t.startswith(name) if prefix else t == name for t in texts)
+                if matches and (role is None or element.getRoleName() == role):
+                    return element
+            if time.time() > deadline:
+                self.fail("no element named %r%s" % (name, " (" + role + ")" if role else ""))
+            time.sleep(0.2)
+
+    def wait_gone(self, name, timeout=15):
+        deadline = time.time() + timeout
+        while any(name in (e.name, self.value(e)) for e in self.elements()):
+            if time.time() > deadline:
+                self.fail("%r is still shown" % name)
+            time.sleep(0.2)
+
+    def wait_for(self, what, condition, timeout=15):
+        deadline = time.time() + timeout
+        while not condition():
+            if time.time() > deadline:
+                self.fail("waited in vain for " + what)
+            time.sleep(0.2)
+
+    @staticmethod
+    def centre(element):
+        extents = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+    @staticmethod
+    def extents(element):
+        e = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (e.x, e.y, e.width, e.height)
+
+    # -- real input -------------------------------------------------------------------------------
+
+    def settled(self, name, role=None, prefix=False):
+        """The element once it stands still (screens slide and zoom in)."""
+        element = self.find(name, role, prefix=prefix)
+        last = None
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            now = self.extents(element)
+            if now == last:
+                return element
+            last = now
+            time.sleep(0.25)
+            element = self.find(name, role, prefix=prefix)
+        self.fail("%r does not stand still" % name)
+
+    def click(self, name, role=None, prefix=False):
+        x, y = self.centre(self.settled(name, role, prefix=prefix))
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        time.sleep(0.3)
+
+    def drag(self, start, end, ctrl=False, steps=12):
+        command = ["xdotool"]
+        if ctrl:
+            command += ["keydown", "ctrl"]
+        command += ["mousemove", str(start[0]), str(start[1]), "mousedown", "1"]
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            command += ["mousemove", str(x), str(y), "sleep", "0.02"]
+        command += ["mouseup", "1"]
+        if ctrl:
+            command += ["keyup", "ctrl"]
+        subprocess.run(command, check=True)
+        time.sleep(0.3)
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
+        time.sleep(0.3)
+
+    # -- pictures and reports -----------------------------------------------------------------------
+
+    def shot(self, what):
+        self.step += 1
+        path = os.path.join(self.out_dir, "%s-%02d-%s.png" % (self.journey, self.step, what))
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1024x768",
+                        "-i", os.environ["DISPLAY"] + "+0,0", "-frames:v", "1", path], check=True)
+        return path
+
+    def fail(self, message):
+        try:
+            picture = self.shot("failed")
+        except Exception:
+            picture = "(no picture)"
+        try:
+            shown = ", ".join(repr(n) for n in self.names())
+        except Exception:
+            shown = "(nothing)"
+        raise JourneyFailure("%s, step %d: %s\n  the screen: %s\n  shown: %s" % (self.journey, self.step, message, picture, shown))
+
+    def check(self, condition, message):
+        if not condition:
+            self.fail(message)

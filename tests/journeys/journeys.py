@@ -1,0 +1,144 @@
+"""The journeys: the real app in a real window, found and driven by what a person sees and a screen
+reader reads. Run through scripts/journeys, which gives them a virtual X server and a private
+session bus with the accessibility bus."""
+
+import argparse
+import os
+import shutil
+import signal
+import sqlite3
+import sys
+import tempfile
+import time
+import traceback
+
+import pyatspi
+
+from desktop import Desktop, JourneyFailure
+
+NORMAL = "--screen-reader=off"
+
+
+def stored(data_root, query):
+    path = os.path.join(data_root, "Documents", "PobboModel.sqlite")
+    if not os.path.exists(path):
+        return []
+    with sqlite3.connect(path) as db:
+        return db.execute(query).fetchall()
+
+
+def quilt_tiles(desktop):
+    return [e for e in desktop.elements() if e.getRoleName() == "push button" and e.name.startswith("Cell")]
+
+
+def first_start(d, data_root):
+    d.start_app(data_root, NORMAL)
+    d.find("Søk", "push button")
+    d.find("Legg til ny bruker", "push button")
+    d.wait_for("the quilt's tiles", lambda: len(quilt_tiles(d)) >= 5)
+    d.check(any(d.value(tile) for tile in quilt_tiles(d)), "the quilt's tiles have titles")
+    time.sleep(2)  # pictures
+    d.shot("main-screen")
+    d.stop_app()
+    profiles = stored(data_root, "select name from UserProfile")
+    d.check(len(profiles) == 1, "one profile stored (the built-in default user), found %r" % (profiles,))
+
+
+def screen_reader(d, data_root):
+    # An AT-SPI client lists the main screen's buttons by their labels and presses one.
+    d.start_app(data_root, NORMAL)
+    d.wait_for("the quilt", lambda: len(quilt_tiles(d)) >= 5)
+    buttons = [e.name for e in d.elements() if e.getRoleName() == "push button"]
+    d.check("Søk" in buttons and "Legg til ny bruker" in buttons, "the main screen's buttons by their labels: %r" % buttons)
+    search = d.find("Søk", "push button")
+    action = search.queryAction()
+    d.check(action.getName(0) == "Press", "press is the default action, found %r" % action.getName(0))
+    action.doAction(0)
+    d.find("Lukk søk")
+    d.shot("search-opened-by-press")
+    normal_layout = sorted(d.extents(t) for t in quilt_tiles(d))
+    d.stop_app()
+
+    # With the screen reader running the quilt is laid out for it; an active assistive
+    # technology (the bus is on here) turns it on without the option.
+    layouts = {}
+    for option in ("--screen-reader=on", None):
+        d.start_app(data_root, *([option] if option else []))
+        d.wait_for("the quilt", lambda: len(quilt_tiles(d)) >= 3)
+        time.sleep(1)
+        layouts[option] = sorted(d.extents(t) for t in quilt_tiles(d))
+        d.shot("quilt-screen-reader-" + ("on" if option else "following-the-bus"))
+        d.stop_app()
+    d.check(layouts["--screen-reader=on"] != normal_layout, "the quilt changes its layout for the screen reader")
+    d.check(layouts[None] == layouts["--screen-reader=on"], "the screen reader follows the active assistive technology")
+
+
+def search(d, data_root):
+    d.start_app(data_root, NORMAL)
+    d.click("Søk", "push button")
+    d.find("Lukk søk")
+    d.shot("letters")
+    d.click("b")
+    d.find("Resultat 1", timeout=10)
+    titles = [d.value(e) for e in d.elements() if e.name.startswith("Resultat ")]
+    d.check(titles and all(t.lower().startswith("b") for t in titles), "titles under b, found %r" % titles)
+    d.shot("letter-b")
+    d.click("Tilbake")
+    d.click("Søkefelt")
+    d.type("ti")
+    d.find("Tindra i Trollskogen", timeout=10)
+    d.shot("typed-ti")
+    d.click("Tindra i Trollskogen")
+    d.wait_gone("Lukk søk")
+    d.find("Tindra i Trollskogen")
+    d.find("Sesong", prefix=True)
+    d.shot("programme-page")
+    d.stop_app()
+
+
+JOURNEYS = [
+    ("first-start", first_start),
+    ("screen-reader", screen_reader),
+    ("search", search),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", default="build")
+    parser.add_argument("--out", required=True)
+    parser.add_argument("only", nargs="*", help="journeys to run (all by default)")
+    arguments = parser.parse_args()
+    os.makedirs(arguments.out, exist_ok=True)
+    desktop = Desktop(arguments.build_dir, arguments.out)
+    failures = []
+    try:
+        for name, journey in JOURNEYS:
+            if arguments.only and name not in arguments.only:
+                continue
+            desktop.journey, desktop.step = name, 0
+            data_root = tempfile.mkdtemp(prefix="pobbo-journey-")
+            started = time.time()
+            try:
+                journey(desktop, data_root)
+                print("PASS %s (%.0f s)" % (name, time.time() - started), flush=True)
+            except JourneyFailure as failure:
+                failures.append(name)
+                print("FAIL %s" % failure, flush=True)
+            except Exception:
+                failures.append(name)
+                print("FAIL %s, step %d:\n%s" % (name, desktop.step, traceback.format_exc()), flush=True)
+            finally:
+                for process in list(desktop.processes):
+                    process.kill()
+                    process.wait()
+                desktop.processes.clear()
+                shutil.rmtree(data_root, ignore_errors=True)
+    finally:
+        desktop.close()
+    print("Journey pictures and app logs: %s" % arguments.out)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

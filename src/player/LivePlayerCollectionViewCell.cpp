@@ -124,6 +124,8 @@ void LivePlayerCollectionViewCell::setProgramTitle(const QString& title)
 {
     episodeTitleLabel_->setText(title);
     episodeTitleLabel_->setAccessibilityLabel(title);
+    // The tile is what a tap chooses: it answers to the programme's title.
+    setAccessibilityLabel(title);
 }
 
 void LivePlayerCollectionViewCell::setProgramImage(const Image& image)

@@ -117,6 +117,7 @@ void LivePlayerViewController::markProgramAsSelected(const std::shared_ptr<Progr
     }
     const std::optional<IndexPath> found = getProgramIndexPath(program);
     if (strip && found && selectedCellIndexPath_ && *selectedCellIndexPath_ != *found
+        && selectedCellIndexPath_->item < strip->numberOfItemsInSection(0)
         && std::abs(selectedCellIndexPath_->item - found->item) <= selectionReloadRows) {
         const IndexPath previous = *selectedCellIndexPath_;
         selectedCellIndexPath_ = found;

@@ -319,16 +319,30 @@ void QtPlaybackBackend::applySeek(std::uint64_t id, double seconds)
         atEnd_ = false;
         applyRate();
     }
+    armSeekSettle(id, seconds, media_->position() / 1000.0, 0);
+}
+
+void QtPlaybackBackend::armSeekSettle(std::uint64_t id, double seconds, double positionBefore, int waits)
+{
     const std::weak_ptr<char> alive = alive_;
     seekSettle_.cancel();
-    seekSettle_ = DelayedCall::after(seekSettleSeconds, [this, alive, id, seconds] {
+    seekSettle_ = DelayedCall::after(seekSettleSeconds, [this, alive, id, seconds, positionBefore, waits] {
         const auto hold = holdPlayer();
         if (alive.expired() || seekId_ != id)
             return;
-        // A live pipeline may have gone back to its edge: ask again, a few times.
-        if (isLive() && !liveSeekHasArrived() && liveSeekTries_ < liveSeekAttempts) {
-            applySeek(id, seconds);
-            return;
+        if (isLive() && !liveSeekHasArrived()) {
+            const double position = media_->position() / 1000.0;
+            // A play head that has not moved: the pipeline is still busy with the seek (a
+            // loaded machine); asking again now would only start it over.
+            if (position == positionBefore && waits < liveSeekAttempts) {
+                armSeekSettle(id, seconds, position, waits + 1);
+                return;
+            }
+            // It plays somewhere else (back at its edge): ask again, a few times.
+            if (liveSeekTries_ < liveSeekAttempts) {
+                applySeek(id, seconds);
+                return;
+            }
         }
         finishSeek(true);
     });

@@ -71,6 +71,9 @@ private:
     void notePositionKnown();
     // Moves the media player's play head for seek `id` and arms its settling.
     void applySeek(std::uint64_t id, double seconds);
+    // The settling of seek `id`: done when it has arrived (or, on demand, at once); a live seek
+    // still under way is waited for, one that was lost is asked again.
+    void armSeekSettle(std::uint64_t id, double seconds, double positionBefore, int waits);
     bool liveSeekHasArrived() const;
     Time itemDuration() const;
 
@@ -100,6 +103,7 @@ private:
     std::optional<double> deferredLiveSeek_;
     double liveSeekTarget_ = 0;
     int liveSeekTries_ = 0;
+
     std::vector<std::uint64_t> prerolls_;
 };
 

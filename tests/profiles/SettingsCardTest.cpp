@@ -50,7 +50,9 @@ TEST_F(SettingsCard, EditingFlipsTheCardDimsTheOthersAndOnPhonesGrowsItCentred)
 
         tap(Settings::editButtonLabel(0));
         EXPECT_EQ(settings->editCellIndexPath(), IndexPath(0, 0));
-        loop.advance(device.flip - 0.05);
+        loop.advance(device.flip * 0.3);
+        saveSnapshot(QStringLiteral("settings-flip-%1").arg(device.profile));
+        loop.advance(device.flip * 0.7 - 0.05);
         EXPECT_NE(card(0)->transform(), QTransform()) << "still turning";
         loop.advance(0.1);
         window->layoutIfNeeded();

@@ -1,5 +1,6 @@
-// A cache hit of the image client at the widths the screens ask for: finding a fitting width in
-// the index, reading the picture file and decoding it. Tiles of the main screen and the search
+// A cache hit of the image client at the widths the screens ask for: from memory (a picture shown
+// once: the index look-up and one stat of its file) and from disk (reading the file and decoding
+// it). Tiles of the main screen and the search
 // screen are a few hundred pixels wide; the programme page and the player ask for up to 1024.
 
 #include <benchmark/benchmark.h>
@@ -85,12 +86,21 @@ ImageFetcher& seededFetcher()
     return *fetcher;
 }
 
-// getCachedImage: what cells ask on the main thread while they are set up.
-void BM_CachedImageLookupReadDecode(benchmark::State& state)
+QString labelOf(int width)
+{
+    return QStringLiteral("%1 bytes").arg(Files::fileSize(Files::applicationSupportPath() + QLatin1Char('/')
+                                                          + ImageCacheFileName::fileNameFor(pictureId, width))
+                                              .value_or(0));
+}
+
+// getCachedImage of a picture not in memory: what cells ask on the main thread while they are set
+// up, the first time a picture is shown in a run.
+void BM_CachedImageFromDisk(benchmark::State& state)
 {
     ImageFetcher& fetcher = seededFetcher();
     const int width = int(state.range(0));
     for (auto _ : state) {
+        fetcher.emptyMemoryCache();
         QImage image = fetcher.getCachedImage(pictureId, width);
         if (image.isNull()) {
             state.SkipWithError("no cached picture");
@@ -98,13 +108,27 @@ void BM_CachedImageLookupReadDecode(benchmark::State& state)
         }
         benchmark::DoNotOptimize(image);
     }
-    state.SetLabel(QStringLiteral("%1 bytes").arg(Files::fileSize(Files::applicationSupportPath() + QLatin1Char('/')
-                                                                  + ImageCacheFileName::fileNameFor(pictureId, width))
-                                                      .value_or(0))
-                       .toStdString());
+    state.SetLabel(labelOf(width).toStdString());
 }
-BENCHMARK(BM_CachedImageLookupReadDecode)->Arg(180)->Arg(240)->Arg(320)->Arg(480)->Arg(640)->Arg(1024)
+BENCHMARK(BM_CachedImageFromDisk)->Arg(180)->Arg(240)->Arg(320)->Arg(480)->Arg(640)->Arg(1024)
     ->Unit(benchmark::kMicrosecond);
+
+// getCachedImage of a picture already shown once: kept decoded in memory.
+void BM_CachedImageMemoryHit(benchmark::State& state)
+{
+    ImageFetcher& fetcher = seededFetcher();
+    const int width = int(state.range(0));
+    if (fetcher.getCachedImage(pictureId, width).isNull()) {
+        state.SkipWithError("no cached picture");
+        return;
+    }
+    for (auto _ : state) {
+        QImage image = fetcher.getCachedImage(pictureId, width);
+        benchmark::DoNotOptimize(image);
+    }
+    state.SetLabel(labelOf(width).toStdString());
+}
+BENCHMARK(BM_CachedImageMemoryHit)->Arg(480)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 // fetchImageWithId on a hit: the same, plus the recency move under the lock.
 void BM_FetchImageCacheHit(benchmark::State& state)

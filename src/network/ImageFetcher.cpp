@@ -33,12 +33,20 @@ ImageFetcher::State::CachedPicture ImageFetcher::State::readPicture(const QStrin
     const std::optional<QString> path = ImageCacheFileName::pathInsideFolder(folder, fileName);
     if (!path)
         return {};
+    // The stamp is taken before reading: a file changed meanwhile is kept under its old stamp
+    // and so read again next time.
+    const std::optional<platform::FileStamp> stamp = Files::stamp(*path);
+    if (!stamp)
+        return {};
+    if (std::optional<QImage> kept = decoded.find(*path, *stamp))
+        return { FileOutcome::Decoded, std::move(*kept) };
     const std::optional<QByteArray> data = Files::readFile(*path);
     if (!data)
         return {};
     QImage image = QImage::fromData(*data);
     if (image.isNull())
         return { FileOutcome::NotAPicture, {} };
+    decoded.insert(*path, *stamp, image);
     return { FileOutcome::Decoded, std::move(image) };
 }
 
@@ -50,7 +58,7 @@ ImageWidthFiles ImageFetcher::State::widthsOf(const QString& imageId, QString* f
     return index.value(imageId);
 }
 
-std::optional<ImageFetcher::State::Fitting> ImageFetcher::State::findFitting(const QString& imageId, int width) const
+std::optional<ImageFetcher::State::Fitting> ImageFetcher::State::findFitting(const QString& imageId, int width)
 {
     // Files are read and decoded outside the lock: other threads' look-ups need not wait.
     QString folderSnapshot;
@@ -85,7 +93,8 @@ void ImageFetcher::State::dropEntry(const QString& imageId, int width, const QSt
     ImageCacheIndex::forgetImage(usage, imageId, width);
 }
 
-bool ImageFetcher::State::storeDownloaded(const QString& imageId, int width, const QByteArray& data)
+bool ImageFetcher::State::storeDownloaded(const QString& imageId, int width, const QByteArray& data,
+                                          const QImage& image)
 {
     if (!ImageCacheIndex::canIndex(imageId))
         return false;
@@ -96,6 +105,8 @@ bool ImageFetcher::State::storeDownloaded(const QString& imageId, int width, con
         return false;
     index[imageId].insert(width, fileName);
     ImageCacheIndex::usedImage(usage, imageId, width);
+    if (const std::optional<platform::FileStamp> stamp = Files::stamp(*path))
+        decoded.insert(*path, *stamp, image);
     return true;
 }
 
@@ -123,6 +134,7 @@ ImageFetcher::~ImageFetcher()
 void ImageFetcher::reloadCache()
 {
     state_->cancelCacheHandling();
+    state_->decoded.clear();
     state_->load();
 }
 
@@ -150,7 +162,7 @@ void ImageFetcher::fetchQuickImageWithId(const QString& imageId, int optimumWidt
     // The map is ordered by width: its last entry is the largest.
     const int largest = widths.lastKey();
     const QString fileName = widths.last();
-    State::CachedPicture picture = State::readPicture(folder, fileName);
+    State::CachedPicture picture = state_->readPicture(folder, fileName);
     switch (picture.outcome) {
     case State::FileOutcome::Missing:
     case State::FileOutcome::NotAPicture:
@@ -181,6 +193,16 @@ QImage ImageFetcher::getCachedImage(const QString& imageId, int width) const
 bool ImageFetcher::isImageCached(const QString& imageId, int width) const
 {
     return state_->findFitting(imageId, width).has_value();
+}
+
+void ImageFetcher::emptyMemoryCache()
+{
+    state_->decoded.clear();
+}
+
+qint64 ImageFetcher::memoryCacheBytes() const
+{
+    return state_->decoded.bytes();
 }
 
 void ImageFetcher::usedImage(const QString& imageId, int atWidth)

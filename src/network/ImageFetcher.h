@@ -16,6 +16,9 @@
 // request; otherwise the picture is downloaded at that width. When the picture files grow past
 // 50 MiB, a clean-up keeps the 100 most recently used pictures.
 //
+// Pictures once decoded stay in memory, up to a budget of pixel bytes (least recently used out
+// first), and are served from there while their file is unchanged.
+//
 // Fetches may be called from any thread. A cache hit calls success on the caller's thread before
 // the call returns; a download's success or failure runs on the main thread. The index and the
 // recency list sit behind one lock shared with the background clean-up. The files change only
@@ -41,6 +44,8 @@ public:
     // Shorter answers are the service's error pages, not pictures.
     static constexpr qsizetype minimumImageBytes = 1024;
     static constexpr int requestTimeoutMs = 60'000;
+    // Pixel bytes of decoded pictures kept in memory: a pad screen of tiles and a page or two.
+    static constexpr qint64 decodedPictureBudgetBytes = 48LL * 1024 * 1024;
 
     // The shared instance, made on first use from any thread; it lives to the end of the process.
     static ImageFetcher& sharedFetcher();
@@ -71,6 +76,9 @@ public:
     // Empties the index and the list, deletes every picture file of the folder and writes both
     // index files, on the caller's thread.
     void invalidateImageCache();
+    // Forgets the decoded pictures kept in memory (the files stay): what a memory warning asks.
+    void emptyMemoryCache();
+    qint64 memoryCacheBytes() const;
 
     // Reads the cache anew from the Application Support folder of the current data root,
     // forgetting the index and list in memory and a pending clean-up: what a restart does.

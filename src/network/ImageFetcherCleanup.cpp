@@ -184,5 +184,6 @@ void ImageFetcher::invalidateImageCache()
         state_->deleteFilesLocked({}, {});
         folderSnapshot = state_->folder;
     }
+    state_->decoded.clear();
     State::writeFiles(folderSnapshot, {}, {});
 }

@@ -78,7 +78,7 @@ void ImageFetcher::State::decodeAndStore(const std::shared_ptr<State>& state, co
         return;
     }
     // A picture whose file cannot be written is still shown; it just is not cached.
-    state->storeDownloaded(imageId, width, data);
+    state->storeDownloaded(imageId, width, data, image);
     MainLoop::post([state, image = std::move(image), success] {
         if (success)
             success(image);

@@ -2,6 +2,7 @@
 
 // The inside of ImageFetcher, shared by its source files; nothing else includes this.
 
+#include "network/DecodedImageCache.h"
 #include "network/ImageFetcher.h"
 
 #include <QByteArray>
@@ -25,6 +26,9 @@ struct ImageFetcher::State : std::enable_shared_from_this<ImageFetcher::State> {
     ImageIndex index;
     ImageUsageList usage;
 
+    // Decoded pictures of the files, checked against each file's stamp; its own lock.
+    DecodedImageCache decoded { decodedPictureBudgetBytes };
+
     // Main thread only.
     std::shared_ptr<platform::Timer> cleanupTimer;
 
@@ -38,14 +42,15 @@ struct ImageFetcher::State : std::enable_shared_from_this<ImageFetcher::State> {
         FileOutcome outcome = FileOutcome::Missing;
         QImage image;
     };
-    static CachedPicture readPicture(const QString& folder, const QString& fileName);
+    // The picture of a file: from memory while the file is unchanged, else read and decoded.
+    CachedPicture readPicture(const QString& folder, const QString& fileName);
 
     struct Fitting {
         int width = 0;
         QImage image;
     };
     // The first cached width (smallest first) that fits `width` and whose file decodes.
-    std::optional<Fitting> findFitting(const QString& imageId, int width) const;
+    std::optional<Fitting> findFitting(const QString& imageId, int width);
     // The id's widths and the folder, in one snapshot.
     ImageWidthFiles widthsOf(const QString& imageId, QString* folderSnapshot) const;
 
@@ -53,8 +58,9 @@ struct ImageFetcher::State : std::enable_shared_from_this<ImageFetcher::State> {
     // Drops the index entry (and its recency entry) when it still names `fileName`.
     void dropEntry(const QString& imageId, int width, const QString& fileName);
     // Writes the downloaded picture's file and, once it is written, enters it in the index and at
-    // the front of the recency list. False when the file could not be written.
-    bool storeDownloaded(const QString& imageId, int width, const QByteArray& data);
+    // the front of the recency list; `image`, decoded from `data`, is kept in memory for it.
+    // False when the file could not be written.
+    bool storeDownloaded(const QString& imageId, int width, const QByteArray& data, const QImage& image);
 
     // --- Download ---
     static void download(const std::shared_ptr<State>& state, const QString& imageId, int width,

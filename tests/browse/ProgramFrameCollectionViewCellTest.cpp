@@ -7,6 +7,7 @@
 #include "browse/AddProfileTileCollectionViewCell.h"
 #include "browse/ProgramFrameCollectionViewCell.h"
 #include "network/ImageFetcherTestSupport.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/view/GradientLayer.h"
@@ -341,6 +342,9 @@ TEST_F(ProgramTileTest, DownloadedSlidePictureLandsOnlyOnTheTileThatAskedForIt)
         }
         EXPECT_TRUE(loop.runUntil([&] { return ImageFetcher::sharedFetcher().isImageCached(imageId, 1367); }))
             << server.requestCount() << " requests";
+        // The index names the picture before the background task has handed it to the main
+        // thread: wait for that hand-over, then run it.
+        EXPECT_TRUE(platform::BackgroundQueue::waitForIdle());
         loop.drainPosted();
         loop.advance(0.6);
         return tile->getCurrentImage();

@@ -1,6 +1,7 @@
 // The image cache without the network: width fit, file names, the index files, restarts and the
 // clean-up.
 
+#include "network/DecodedImageCache.h"
 #include "ImageFetcherTestSupport.h"
 
 #include "network/ImageCacheIndex.h"
@@ -301,6 +302,58 @@ TEST_F(ImageFetcherCacheTest, CacheHitsServeFittingPicturesAndMoveThemToTheFront
     EXPECT_EQ(served.width(), 190);
     EXPECT_EQ(fetcher.cacheUsageArray(), (ImageUsageList { { "b", 190 }, { "a", 300 }, { "b", 500 } }));
     EXPECT_FALSE(fetcher.isCacheHandlingPending()) << "serving from the cache does not start the quiet period";
+}
+
+TEST_F(ImageFetcherCacheTest, PicturesKeptInMemoryFollowTheirFiles)
+{
+    seedCache({ { "a", 300, jpeg(300, Qt::red) } });
+    fetcher.reloadCache();
+    const QImage first = fetcher.getCachedImage("a", 300);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(fetcher.getCachedImage("a", 300).constBits(), first.constBits()) << "a second look-up decodes nothing";
+
+    // Rewritten behind the fetcher's back: the new picture is read.
+    ASSERT_TRUE(Files::writeFile(pathOf(ImageCacheFileName::fileNameFor("a", 300)), jpeg(310)));
+    EXPECT_EQ(fetcher.getCachedImage("a", 300).width(), 310);
+    // Damaged: passed over as before.
+    ASSERT_TRUE(Files::writeFile(pathOf(ImageCacheFileName::fileNameFor("a", 300)), QByteArray(2000, 'x')));
+    EXPECT_TRUE(fetcher.getCachedImage("a", 300).isNull());
+    // Deleted: gone.
+    ASSERT_TRUE(Files::writeFile(pathOf(ImageCacheFileName::fileNameFor("a", 300)), jpeg(300)));
+    ASSERT_FALSE(fetcher.getCachedImage("a", 300).isNull());
+    ASSERT_TRUE(Files::removeFile(pathOf(ImageCacheFileName::fileNameFor("a", 300))));
+    EXPECT_TRUE(fetcher.getCachedImage("a", 300).isNull());
+    EXPECT_FALSE(fetcher.isImageCached("a", 300));
+
+    seedCache({ { "b", 400, jpeg(400) } });
+    fetcher.reloadCache();
+    ASSERT_FALSE(fetcher.getCachedImage("b", 400).isNull());
+    EXPECT_GT(fetcher.memoryCacheBytes(), 0);
+    fetcher.emptyMemoryCache();
+    EXPECT_EQ(fetcher.memoryCacheBytes(), 0);
+    EXPECT_FALSE(fetcher.getCachedImage("b", 400).isNull()) << "the file still serves";
+}
+
+TEST(DecodedImageCacheTest, LeastRecentlyUsedGoFirstOnceOverBudget)
+{
+    QImage picture(100, 100, QImage::Format_ARGB32);  // 40 000 bytes
+    picture.fill(Qt::white);
+    DecodedImageCache cache(100'000);
+    const platform::FileStamp stamp { 1, 2, 3 };
+    cache.insert("a", stamp, picture);
+    cache.insert("b", stamp, picture);
+    ASSERT_TRUE(cache.find("a", stamp));  // a is now the most recent
+    cache.insert("c", stamp, picture);
+    EXPECT_FALSE(cache.find("b", stamp));
+    EXPECT_TRUE(cache.find("a", stamp));
+    EXPECT_TRUE(cache.find("c", stamp));
+    EXPECT_EQ(cache.bytes(), 80'000);
+
+    EXPECT_FALSE(cache.find("a", platform::FileStamp { 1, 2, 4 })) << "another stamp is another file";
+    EXPECT_FALSE(cache.find("a", stamp)) << "and the stale entry is dropped";
+    cache.insert("huge", stamp, QImage(200, 200, QImage::Format_ARGB32));
+    EXPECT_FALSE(cache.find("huge", stamp));
+    EXPECT_TRUE(cache.find("c", stamp)) << "a picture over the whole budget evicts nothing";
 }
 
 TEST_F(ImageFetcherCacheTest, InvalidateEmptiesTheCacheAndItsFiles)

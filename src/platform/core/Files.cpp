@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <mutex>
 
 namespace platform {
@@ -244,6 +245,15 @@ std::optional<qint64> Files::fileSize(const QString& path)
     if (path.isEmpty() || !info.exists() || info.isDir())
         return std::nullopt;
     return info.size();
+}
+
+std::optional<FileStamp> Files::stamp(const QString& path)
+{
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileStamp { qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+                       quint64(status.st_ino) };
 }
 
 // --- Folders -----------------------------------------------------------------------------------

@@ -19,6 +19,15 @@ struct FileEntry {
     QDateTime modified;    // UTC
 };
 
+// What tells one content of a file from another without reading it: a file rewritten, replaced or
+// deleted gets another stamp (or none).
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;  // last modification, ns since the epoch
+    quint64 inode = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // The app's files. Everything the app keeps lives under one data root:
 //   <root>/Documents
 //   <root>/Library
@@ -55,6 +64,8 @@ public:
     static bool exists(const QString& path);
     static bool isFolder(const QString& path);
     static std::optional<qint64> fileSize(const QString& path);
+    // The stamp of a regular file; nullopt when it is missing or not a regular file. One stat.
+    static std::optional<FileStamp> stamp(const QString& path);
 
     // --- Folders ---------------------------------------------------------------------------
     // Creates the folder and any missing parents; true when it exists afterwards.

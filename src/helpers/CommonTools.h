@@ -246,7 +246,7 @@ public:
     static void lockOrientation();
     static void unlockOrientation();
     static bool isOrientationLocked();
-    // The interface orientation: landscape right while the screen is wider than high.
+    // The interface orientation: landscape right unless the interface was turned.
     static InterfaceOrientation getCurrentOrientation();
     static bool isPortraitOrientation();   // 1 or 2
     static bool isLandscapeOrientation();  // 3 or 4

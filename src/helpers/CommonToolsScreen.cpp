@@ -3,6 +3,7 @@
 #include "helpers/CommonTools.h"
 
 #include "platform/core/Device.h"
+#include "platform/ui/window/InterfaceRotation.h"
 
 #include <atomic>
 
@@ -55,8 +56,7 @@ bool CommonTools::isOrientationLocked()
 
 CommonTools::InterfaceOrientation CommonTools::getCurrentOrientation()
 {
-    const QSizeF size = screenSizeOrientationIndependent();
-    return size.width() >= size.height() ? OrientationLandscapeRight : OrientationPortrait;
+    return InterfaceOrientation(int(platform::ui::InterfaceRotation::current()));
 }
 
 bool CommonTools::isPortraitOrientation()

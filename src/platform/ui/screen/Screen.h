@@ -106,6 +106,13 @@ public:
     virtual InterfaceOrientationMask supportedInterfaceOrientations() const;
     // Whether the screen turns to `orientation`: one of the supported ones.
     virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const;
+    // Around a turn of the interface between the landscape orientations (InterfaceRotation).
+    virtual void willRotateToInterfaceOrientation(InterfaceOrientation orientation, double duration)
+    {
+        Q_UNUSED(orientation);
+        Q_UNUSED(duration);
+    }
+    virtual void didRotateFromInterfaceOrientation(InterfaceOrientation fromOrientation) { Q_UNUSED(fromOrientation); }
 
     // Presentation.
     // Shows `screen` over this one. Refused, with a log line, when this screen already presents

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platform::ui {
 
 TextField::TextField()
@@ -115,6 +117,13 @@ void TextField::insertText(const QString& text)
     if (text.isEmpty())
         return;
     replace(int(text_.size()), 0, text);
+}
+
+bool TextField::replaceText(int start, int length, const QString& text)
+{
+    start = std::clamp(start, 0, int(text_.size()));
+    length = std::clamp(length, 0, int(text_.size()) - start);
+    return replace(start, length, text);
 }
 
 void TextField::deleteBackward()

@@ -56,6 +56,9 @@ public:
 
     // Typing, at the end of the text.
     void insertText(const QString& text);
+    // Pasting over a selection: `length` characters from `start` give way to `text` (the same
+    // checks as typing); false when refused.
+    bool replaceText(int start, int length, const QString& text);
     void deleteBackward();
     void pressReturn();
 

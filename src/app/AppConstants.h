@@ -52,6 +52,8 @@ inline const QString kMainStoryboard = QStringLiteral("Main");
 inline const QString kSelectUserScene = QStringLiteral("SelectUser");
 inline const QString kOceanScene = QStringLiteral("Ocean");
 inline const QString kRegisterNameScene = QStringLiteral("RegisterNameViewController");
+inline const QString kCaptureImageScene = QStringLiteral("CaptureImageViewController");
+inline const QString kBirthdayControllerScene = QStringLiteral("BirthdayController");
 inline const QString kSettingsScene = QStringLiteral("Settings");
 
 // Geo-IP check.

@@ -9,6 +9,9 @@
 #include "player/BirthdayPlayerViewController.h"
 #include "player/LivePlayerViewController.h"
 #include "player/PlayerViewController.h"
+#include "profiles/CaptureImageViewController.h"
+#include "profiles/RegisterBirthdayViewController.h"
+#include "profiles/RegisterNameViewController.h"
 #include "profiles/SelectUserViewController.h"
 #include "profiles/SettingsViewController.h"
 
@@ -36,5 +39,11 @@ void registerMainStoryboard()
                               [] { return std::make_shared<LivePlayerViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("birthday"),
                               [] { return std::make_shared<BirthdayPlayerViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, kRegisterNameScene,
+                              [] { return std::make_shared<RegisterNameViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, kCaptureImageScene,
+                              [] { return std::make_shared<CaptureImageViewController>(); });
+    Storyboard::registerScene(kMainStoryboard, kBirthdayControllerScene,
+                              [] { return std::make_shared<RegisterBirthdayViewController>(); });
     Storyboard::setInitialScene(kMainStoryboard, kSelectUserScene);
 }

@@ -38,7 +38,6 @@ bool isPad()
 
 // The system's red in its high-contrast form, so the white "Slett profilen" reads well on it.
 const QColor kSystemRed(215, 0, 21);
-const QString kCaptureImageScene = QStringLiteral("CaptureImageViewController");
 const QString kMyPageScene = QStringLiteral("MyPage");
 // The snapshot that hides the wizard's dismissal lies above everything in the wizard's view.
 constexpr double kSnapshotZPosition = 500;

@@ -181,8 +181,8 @@ TEST_F(ProfilePickerSelection, AWizardClosedWithoutFinishingLeavesNoListenerBehi
     loop.advance(1.0);
     ASSERT_TRUE(presented());
 
-    // The placeholder wizard goes away when tapped, without posting.
-    injector->tap(QPointF(512, 384));
+    // The name step's exit closes the wizard without posting.
+    tap(QStringLiteral("Avslutt"));
     loop.advance(1.0);
     ASSERT_FALSE(presented());
     EXPECT_EQ(platform::NotificationCenter::defaultCenter().observationCount(), observationsBefore);

@@ -55,6 +55,8 @@ inline const QString kRegisterNameScene = QStringLiteral("RegisterNameViewContro
 inline const QString kCaptureImageScene = QStringLiteral("CaptureImageViewController");
 inline const QString kBirthdayControllerScene = QStringLiteral("BirthdayController");
 inline const QString kSettingsScene = QStringLiteral("Settings");
+inline const QString kColorAndThemeSelectorScene = QStringLiteral("ColorAndThemeSelector");
+inline const QString kSelectColorSegue = QStringLiteral("SelectColor");
 
 // Geo-IP check.
 inline const QString kNorwegianAddressKey = QStringLiteral("norwegianAddress");

@@ -12,6 +12,7 @@
 #include "profiles/CaptureImageViewController.h"
 #include "profiles/RegisterBirthdayViewController.h"
 #include "profiles/RegisterNameViewController.h"
+#include "profiles/ColorAndThemeSelectorViewController.h"
 #include "profiles/SelectUserViewController.h"
 #include "profiles/SettingsViewController.h"
 
@@ -45,5 +46,9 @@ void registerMainStoryboard()
                               [] { return std::make_shared<CaptureImageViewController>(); });
     Storyboard::registerScene(kMainStoryboard, kBirthdayControllerScene,
                               [] { return std::make_shared<RegisterBirthdayViewController>(); });
+    // The colour and theme chooser is reached only through My page's segue.
+    Storyboard::registerScene(kMainStoryboard, kColorAndThemeSelectorScene,
+                              [] { return std::make_shared<ColorAndThemeSelectorViewController>(); });
+    Storyboard::registerSegue(kMainStoryboard, QStringLiteral("MyPage"), kSelectColorSegue, kColorAndThemeSelectorScene);
     Storyboard::setInitialScene(kMainStoryboard, kSelectUserScene);
 }

@@ -1,5 +1,7 @@
 #include "profiles/SelectUserViewController.h"
 
+#include "Views/BackgroundView.h"
+#include "Views/BirthdayEmitterLayer.h"
 #include "Views/ButtonWithBackground.h"
 #include "Views/CustomButton.h"
 #include "app/AppConstants.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/view/LayoutConstraint.h"
 #include "platform/ui/screen/Storyboard.h"
+#include "profiles/ViewSettingsTransition.h"
 #include "store/DataHandler.h"
 #include "store/UserProfile.h"
 
@@ -32,6 +35,9 @@ bool shouldLoadBirthdayProfile = false;  // main thread only
 
 const QString kProfilesConstraint = QStringLiteral("collectionViewLeadingConstraint");
 const QString kIntroLogoHeadImage = QStringLiteral("IntroLogoHead");
+const QString kIntroLogoStarImage = QStringLiteral("IntroLogoStar");
+const QString kIntroLogoEyesImage = QStringLiteral("IntroLogoEyes");
+const QString kIntroLogoTextImage = QStringLiteral("IntroLogoText");
 const QString kSettingsIconImage = QStringLiteral("ProfilesSettingsIcon");
 const QString kExitIconImage = QStringLiteral("ProfilesExitIcon");
 const QString kExitBackgroundImage = QStringLiteral("ExitButtonBackgroundImage");
@@ -99,18 +105,14 @@ void SelectUserViewController::loadView()
     root->setAccessibilityLabel(kSelectUserScene);
     setView(root);
 
-    // The logo stands in the middle of the screen; only the plain start's intro shows it.
-    const double headSide = isPad() ? 260 : 130;
-    logoContainerView_ = std::make_shared<View>(QRectF(QPointF(0, 0), size));
-    logoContainerView_->setUserInteractionEnabled(false);
-    logoContainerView_->setAutoresizingMask(AutoresizingMask(Autoresizing::FlexibleWidth)
-                                            | Autoresizing::FlexibleHeight);
-    logoHeadImageView_ = std::make_shared<ImageView>(
-        QRectF((size.width() - headSide) / 2, (size.height() - headSide) / 2, headSide, headSide));
-    logoHeadImageView_->setImage(BundleImages::named(kIntroLogoHeadImage));
-    logoHeadImageView_->setContentMode(ContentMode::ScaleAspectFit);
-    logoContainerView_->addSubview(logoHeadImageView_);
-    root->addSubview(logoContainerView_);
+    buildLogo(size);
+
+    // The birthday decoration lies behind everything else.
+    birthdayBackgroundImageView_ = std::make_shared<ImageView>(QRectF(QPointF(0, 0), size));
+    birthdayBackgroundImageView_->setContentMode(ContentMode::ScaleAspectFill);
+    birthdayBackgroundImageView_->setUserInteractionEnabled(false);
+    birthdayBackgroundImageView_->setAlpha(0);
+    root->insertSubview(birthdayBackgroundImageView_, 0);
 
     collectionViewLayout_ = std::make_shared<FlowLayout>();
     collectionViewLayout_->setScrollDirection(ScrollDirection::Horizontal);
@@ -148,6 +150,48 @@ void SelectUserViewController::loadView()
     exitButton_->setAutoresizingMask(AutoresizingMask(Autoresizing::FlexibleLeftMargin));
     exitButton_->setAccessibilityIdentifier(QStringLiteral("exitButton"));
     root->addSubview(exitButton_);
+
+    // The greeting stands under the photo in the middle of the screen (or under the logo's head).
+    const double photoBottom = size.height() / 2 + ProfileSelectorCollectionViewCell::photoSize() / 2;
+    const double greetingHeight = isPad() ? 200 : 100;
+    greetingLabel_ = std::make_shared<Label>(QRectF(margin, photoBottom + (isPad() ? 12 : 4),
+                                                    size.width() - 2 * margin, greetingHeight));
+    greetingLabel_->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    greetingLabel_->setNumberOfLines(2);
+    greetingLabel_->setTextColor(Qt::white);
+    greetingLabel_->setAlpha(0);
+    greetingLabel_->setUserInteractionEnabled(false);
+    greetingLabel_->layer()->setZPosition(3);
+    root->addSubview(greetingLabel_);
+
+    buildParentPopover(size);
+    root->addSubview(parentPopoverView_);
+}
+
+void SelectUserViewController::buildLogo(const QSizeF& size)
+{
+    // The head in the middle of the screen, the lettering under it; the star and the eyes lie
+    // over the head (their pictures share its canvas) and show only during the blink.
+    const double headSide = isPad() ? 260 : 130;
+    const QSizeF text = isPad() ? QSizeF(360, 110) : QSizeF(180, 55);
+    logoContainerView_ = std::make_shared<View>(QRectF(QPointF(0, 0), size));
+    logoContainerView_->setUserInteractionEnabled(false);
+    logoContainerView_->setAutoresizingMask(AutoresizingMask(Autoresizing::FlexibleWidth)
+                                            | Autoresizing::FlexibleHeight);
+    const QRectF head((size.width() - headSide) / 2, (size.height() - headSide) / 2, headSide, headSide);
+    auto part = [&](const QString& image, const QRectF& frame) {
+        auto view = std::make_shared<ImageView>(frame);
+        view->setImage(BundleImages::named(image));
+        view->setContentMode(ContentMode::ScaleAspectFit);
+        logoContainerView_->addSubview(view);
+        return view;
+    };
+    logoHeadImageView_ = part(kIntroLogoHeadImage, head);
+    logoHeadEyeImageView_ = part(kIntroLogoEyesImage, head);
+    logoHeadStarImageView_ = part(kIntroLogoStarImage, head);
+    logoTextImageView_ = part(kIntroLogoTextImage, QRectF((size.width() - text.width()) / 2,
+                                                          head.bottom() + (isPad() ? 10 : 4), text.width(), text.height()));
+    view()->addSubview(logoContainerView_);
 }
 
 void SelectUserViewController::viewWillLayoutSubviews()
@@ -179,7 +223,8 @@ void SelectUserViewController::viewDidLoad()
     });
 
     didSelectProfileOrSetting_ = false;
-    logoHeadImageView_->setAlpha(0);
+    for (const auto& part : {logoHeadImageView_, logoTextImageView_, logoHeadEyeImageView_, logoHeadStarImageView_})
+        part->setAlpha(0);
 
     // The long side that makes a profile tile's width; small phones fit a little more.
     const QSizeF size = screenSize();
@@ -190,6 +235,9 @@ void SelectUserViewController::viewDidLoad()
     else if (!isPad() && longSide == 480)
         cellScreenWidthPercentage_ = 3.87;
 
+    settingsTransition_ = std::make_shared<ViewSettingsTransition>();
+    greetingLabel_->setFont(Fonts::font(kFontLFTEticaLight, isPad() ? 70 : 36));
+    styleParentPopover();
     editProfilesButton_->setBackgroundVisible(false);
 
     DataHandler& store = DataHandler::sharedDataHandler();
@@ -257,7 +305,7 @@ void SelectUserViewController::viewDidLayoutSubviews()
     didRunFirstLayout_ = true;
     userProfilesCollectionView_->layoutIfNeeded();
     if (!skipLogoAnimation_) {
-        animateUserProfiles();
+        animatePobboLogo();
         return;
     }
     const int row = currentProfileRow();
@@ -277,12 +325,9 @@ void SelectUserViewController::animateUserProfiles()
 {
     DataHandler& store = DataHandler::sharedDataHandler();
     if (store.isCurrentUserDefaultUser() && store.currentUserProfile()) {
-        // Only the built-in default user: no tiles, straight on.
-        std::weak_ptr<SelectUserViewController> weak = self();
-        Tools::delayCallback([weak] {
-            if (auto picker = weak.lock())
-                picker->viewOcean();
-        }, 0, weak);
+        // Only the built-in default user: no tiles, a plain hello and straight on.
+        greetingLabel_->setText(greetingForDefaultUser());
+        showGreetingAndInitiateTransition();
         return;
     }
     moveUserProfilesToCenterWithBounce();
@@ -400,7 +445,9 @@ void SelectUserViewController::tappedOnProfileAtIndexPath(const IndexPath& index
     ZULGoogleAnalyticsLogger::defaultGALogger().logEvent(kGACategoryProfiles, kGAActionSelectProfile,
                                                          QString::number(changes));
 
-    DataHandler::sharedDataHandler().setCurrentUserProfile(userProfiles_[indexPath.row()]);
+    const UserProfilePtr& profile = userProfiles_[indexPath.row()];
+    DataHandler::sharedDataHandler().setCurrentUserProfile(profile);
+    greetingLabel_->setText(greetingForProfile(profile->name().value_or(QString())));
 
     std::shared_ptr<ProfileSelectorCollectionViewCell> chosen;
     for (const auto& cell : userProfilesCollectionView_->visibleCells()) {
@@ -414,8 +461,10 @@ void SelectUserViewController::tappedOnProfileAtIndexPath(const IndexPath& index
     }
     std::weak_ptr<SelectUserViewController> weak = self();
     auto handOver = [weak](bool) {
-        if (auto picker = weak.lock())
-            picker->viewOcean();
+        if (auto picker = weak.lock()) {
+            picker->animateBackgroundUpWithPersonalColor();
+            picker->showGreetingAndInitiateTransition();
+        }
     };
     if (!chosen) {
         // The tile is not on display (an automatic selection in a scrolled row): nothing to move.
@@ -429,16 +478,6 @@ void SelectUserViewController::tappedOnProfileAtIndexPath(const IndexPath& index
                          size.height() * 0.5);
     View::animateWithSpring(kTileSpringDuration, kTileSpringDelay, kTileSpringDamping, 0, AnimationCurve::EaseOut,
                             [&] { chosen->setCenter(middle); }, handOver);
-}
-
-void SelectUserViewController::viewOcean()
-{
-    const QString storyboard = storyboardName().isEmpty() ? kMainStoryboard : storyboardName();
-    auto ocean = Storyboard::instantiate(storyboard, kOceanScene);
-    if (!ocean)
-        return;
-    ocean->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    present(ocean, false);
 }
 
 // Adding a profile
@@ -489,12 +528,6 @@ void SelectUserViewController::finishAddingNewUser(const platform::Notification&
 void SelectUserViewController::exitButtonTapped()
 {
     dismiss(false);
-}
-
-void SelectUserViewController::editProfilesButtonTapped()
-{
-    if (didSelectProfileOrSetting_)
-        return;
 }
 
 // The list and its geometry

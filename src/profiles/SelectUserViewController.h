@@ -4,22 +4,29 @@
 #include "platform/ui/collection/CollectionView.h"
 #include "platform/ui/collection/FlowLayout.h"
 #include "platform/ui/screen/Screen.h"
+#include "platform/ui/screen/TransitionAnimator.h"
 #include "profiles/AddProfileSelectUserCollectionViewCell.h"
 #include "profiles/ProfileSelectorCollectionViewCell.h"
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
+class BackgroundView;
+class BirthdayEmitterLayer;
 class ButtonWithBackground;
 class CustomButton;
 class UserProfile;
+class ViewSettingsTransition;
 
 namespace platform {
 struct Notification;
 }
 namespace platform::ui {
+class GestureRecognizer;
 class ImageView;
+class Label;
 class LayoutConstraint;
 }
 
@@ -29,14 +36,23 @@ class LayoutConstraint;
 // new-profile wizard.
 //
 // A picker is never reused: every return to the profile choice makes a new one, either a plain
-// start or a skip start (set before the view loads). Only one action runs per visit: a
-// selection, the add tile and the settings button share one guard that the next disappearance
-// clears.
+// start (the logo intro plays first) or a skip start (set before the view loads). Only one action
+// runs per visit: a selection, the add tile and the settings button share one guard that the
+// next disappearance clears. A selection ends in a greeting on a plate in the child's colour,
+// then either the birthday video or the zoom of the photo into the main screen's My-page button,
+// which the picker animates itself (it is the transitioning delegate of that presentation).
+// Settings lie behind the parents' two-finger gate.
+//
+// The picker's work is spread over files by moment: SelectUserViewController.cpp (start, list,
+// selection), ...Intro.cpp (logo intro, greetings, birthday start), ...Zoom.cpp (the way into
+// the main screen) and ...Gate.cpp (the parents' gate).
 class SelectUserViewController : public CommonViewController,
                                  public platform::ui::CollectionViewDataSource,
                                  public platform::ui::FlowLayoutDelegate,
                                  public ProfileSelectorCollectionViewCellDelegate,
-                                 public AddProfileSelectUserCollectionViewCellDelegate {
+                                 public AddProfileSelectUserCollectionViewCellDelegate,
+                                 public platform::ui::TransitioningDelegate,
+                                 public platform::ui::TransitionAnimator {
 public:
     using UserProfilePtr = std::shared_ptr<UserProfile>;
 
@@ -73,6 +89,31 @@ public:
     }
     const std::shared_ptr<platform::ui::View>& logoContainerView() const { return logoContainerView_; }
     const std::shared_ptr<platform::ui::ImageView>& logoHeadImageView() const { return logoHeadImageView_; }
+    const std::shared_ptr<platform::ui::ImageView>& logoHeadStarImageView() const { return logoHeadStarImageView_; }
+    const std::shared_ptr<platform::ui::ImageView>& logoHeadEyeImageView() const { return logoHeadEyeImageView_; }
+    const std::shared_ptr<platform::ui::ImageView>& logoTextImageView() const { return logoTextImageView_; }
+    const std::shared_ptr<platform::ui::Label>& greetingLabel() const { return greetingLabel_; }
+    const std::shared_ptr<platform::ui::ImageView>& birthdayBackgroundImageView() const
+    {
+        return birthdayBackgroundImageView_;
+    }
+    // The gate's popover: its box, title, instruction and close button.
+    const std::shared_ptr<platform::ui::View>& parentPopoverView() const { return parentPopoverView_; }
+    const std::shared_ptr<BackgroundView>& parentPopoverBackgroundView() const { return parentPopoverBackgroundView_; }
+    const std::shared_ptr<platform::ui::Label>& parentPopoverViewLabel() const { return parentPopoverViewLabel_; }
+    const std::shared_ptr<platform::ui::Label>& parentPopoverViewSubtitleLabel() const
+    {
+        return parentPopoverViewSubtitleLabel_;
+    }
+    const std::shared_ptr<ButtonWithBackground>& closePopoverButton() const { return closePopoverButton_; }
+    // Owned for the moments after a selection.
+    const std::shared_ptr<ViewSettingsTransition>& settingsTransition() const { return settingsTransition_; }
+    const std::shared_ptr<platform::ui::View>& personalBackground() const { return personalBackground_; }
+    const std::shared_ptr<platform::ui::ImageView>& selectedImageViewToDuplicate() const
+    {
+        return selectedImageViewToDuplicate_;
+    }
+    const std::shared_ptr<BirthdayEmitterLayer>& birthdayEmitterLayer() const { return birthdayEmitterLayer_; }
     // The settings button (round background off) and the exit button of skip starts.
     const std::shared_ptr<ButtonWithBackground>& editProfilesButton() const { return editProfilesButton_; }
     const std::shared_ptr<CustomButton>& exitButton() const { return exitButton_; }
@@ -84,8 +125,11 @@ public:
     void tappedOnAddProfile() override;
     // The exit button: dismisses the picker, without animation.
     void exitButtonTapped();
-    // The settings button: the parents' gate, which is not there yet; the guard is respected.
+    // The parents' gate: the settings button opens it (or, under VoiceOver, Settings at once),
+    // the close button closes it, and a two-finger swipe the named way opens Settings.
     void editProfilesButtonTapped();
+    void closeParentPopoverButtonTapped();
+    void openSettingsPage(platform::ui::GestureRecognizer& recognizer);
     // Observer of "notificationDoneAddingNewUser" while the wizard runs over this picker.
     void finishAddingNewUser(const platform::Notification& notification);
     // Copies the store's list again, recomputes the leading inset and reloads the row.
@@ -104,6 +148,21 @@ public:
     void didSelectItemAtIndexPath(platform::ui::CollectionView& collectionView,
                                   const platform::ui::IndexPath& indexPath) override;
 
+    // The way into the main screen: the photo of `tile` (or, without one, the logo's head) flies
+    // into the main screen's My-page button as the picker presents it.
+    void viewOcean(const std::shared_ptr<ProfileSelectorCollectionViewCell>& tile);
+    // The picker animates its presentation of the main screen (and of nothing else).
+    std::shared_ptr<platform::ui::TransitionAnimator> animationControllerForPresentedController(
+        const std::shared_ptr<platform::ui::Screen>& presented, const std::shared_ptr<platform::ui::Screen>& presenting,
+        const std::shared_ptr<platform::ui::Screen>& source) override;
+    double transitionDuration(const platform::ui::TransitionContext& context) override;
+    void animateTransition(const std::shared_ptr<platform::ui::TransitionContext>& context) override;
+
+    // Greeting texts.
+    static QString greetingForDefaultUser() { return QStringLiteral("Hei!"); }
+    // "Hei, %@!", or one of the birthday wishes while the birthday service celebrates.
+    static QString greetingForProfile(const QString& name);
+
     // Life cycle.
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
@@ -120,7 +179,32 @@ protected:
     void viewDidLoad() override;
 
 private:
-    // The tiles come in (or, for the built-in default user alone, the app moves on at once).
+    // Logo intro of a plain start (SelectUserViewControllerIntro.cpp).
+    void animatePobboLogo();
+    // Turns a logo part in from its back about the vertical axis to `alpha`, then bounces it;
+    // `onComplete` runs when the bounce is half done.
+    void animateRotationOfImageView(const std::shared_ptr<platform::ui::ImageView>& imageView, double duration,
+                                    double alpha, double scale, std::function<void()> onComplete);
+    void animateLogoBlink();
+    void animateLogoOutOfScreen();
+    // The plate in the chosen child's colour rises behind the photo.
+    void animateBackgroundUpWithPersonalColor();
+    // The greeting fades in (with the birthday decoration on a birthday), then the picker moves on.
+    void showGreetingAndInitiateTransition();
+    void playBirthdayVideo();
+    // Gives the birthday video screen the confetti, which it takes over from the picker.
+    void handOverBirthdayEmitterLayer(platform::ui::Screen& video);
+    // The copy of the chosen photo that flies into the main screen (SelectUserViewControllerZoom.cpp).
+    void duplicateCellImage(const std::shared_ptr<ProfileSelectorCollectionViewCell>& tile);
+    // The tile now shown for the current profile, if any.
+    std::shared_ptr<ProfileSelectorCollectionViewCell> currentProfileTile() const;
+
+    // Gate (SelectUserViewControllerGate.cpp).
+    void buildParentPopover(const QSizeF& size);
+    void styleParentPopover();
+
+    // The entrance decision: the tiles come in, or for the built-in default user alone "Hei!"
+    // and straight on.
     void animateUserProfiles();
     // Each shown profile tile rises from below the screen and its photo bounces; then the names
     // and the add tile appear, or the picker selects by itself.
@@ -130,8 +214,7 @@ private:
     void selectCurrentProfileIfListed();
     // The row of the current profile in userProfiles, or -1.
     int currentProfileRow() const;
-    // Where a selection or the default user's greeting hands over: the main screen.
-    void viewOcean();
+    void buildLogo(const QSizeF& size);
     void startObservingDoneAddingNewUser();
     void stopObservingDoneAddingNewUser();
 
@@ -154,6 +237,21 @@ private:
     std::shared_ptr<platform::ui::LayoutConstraint> collectionViewLeadingConstraint_;
     std::shared_ptr<platform::ui::View> logoContainerView_;
     std::shared_ptr<platform::ui::ImageView> logoHeadImageView_;
+    std::shared_ptr<platform::ui::ImageView> logoHeadStarImageView_;
+    std::shared_ptr<platform::ui::ImageView> logoHeadEyeImageView_;
+    std::shared_ptr<platform::ui::ImageView> logoTextImageView_;
+    std::shared_ptr<platform::ui::Label> greetingLabel_;
+    std::shared_ptr<platform::ui::ImageView> birthdayBackgroundImageView_;
     std::shared_ptr<ButtonWithBackground> editProfilesButton_;
     std::shared_ptr<CustomButton> exitButton_;
+    std::shared_ptr<platform::ui::View> parentPopoverView_;
+    std::shared_ptr<BackgroundView> parentPopoverBackgroundView_;
+    std::shared_ptr<platform::ui::Label> parentPopoverViewLabel_;
+    std::shared_ptr<platform::ui::Label> parentPopoverViewSubtitleLabel_;
+    std::shared_ptr<ButtonWithBackground> closePopoverButton_;
+
+    std::shared_ptr<ViewSettingsTransition> settingsTransition_;
+    std::shared_ptr<platform::ui::View> personalBackground_;
+    std::shared_ptr<platform::ui::ImageView> selectedImageViewToDuplicate_;
+    std::shared_ptr<BirthdayEmitterLayer> birthdayEmitterLayer_;
 };

@@ -15,6 +15,8 @@
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/reporting/AnalyticsReporter.h"
+#include "platform/services/SystemSound.h"
+#include "platform/ui/window/Accessibility.h"
 #include "QueuedAnalytics.h"
 #include "platform/ui/view/LayoutConstraint.h"
 #include "platform/ui/window/Renderer.h"
@@ -67,6 +69,9 @@ protected:
         ZULGoogleAnalyticsLogger::defaultGALogger().setGAAccount(QStringLiteral("UA-test"));
         Picker::clearShouldLoadBirthdayUserProfile();
         platform::Random::clearFixedSequence();
+        platform::services::SystemSound::shared().clearRequests();
+        platform::services::SystemSound::shared().setOutputEnabled(false);
+        platform::ui::Accessibility::setVoiceOverRunning(false);
         DataHandler::resetSharedForTests();
         platform::Files::removeFolder(platform::Files::documentsPath());
     }
@@ -105,8 +110,13 @@ protected:
         injector->setClockAdvance([this](double seconds) { loop.advance(seconds); });
     }
 
-    // Time enough for every tile to rise, bounce and show its name.
-    void letTilesEnter() { loop.advance(1.5); }
+    // The logo intro of a plain start hands over to the tiles 3.1 s after the first layout.
+    static constexpr double introDuration = 3.11;
+    // Time enough for the intro (plain starts) and for every tile to rise, bounce and show its name.
+    void letTilesEnter() { loop.advance((picker->skipLogoAnimation() ? 0 : introDuration) + 1.5); }
+    // From a tap on a photo: the tile moves to the middle (0.7 s), the greeting fades in (0.4 s)
+    // and stays 1.5 s; then the way on begins.
+    static constexpr double selectionToHandOver = 2.6;
 
     std::shared_ptr<ProfileSelectorCollectionViewCell> tile(int row) const
     {

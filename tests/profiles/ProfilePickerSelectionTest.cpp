@@ -61,12 +61,13 @@ TEST_F(ProfilePickerSelection, ATapOnAPhotoMakesItsChildCurrentAndMovesTheTileTo
     EXPECT_EQ(analyticsEvents().filter("Add profile"), QStringList());
 
     loop.advance(0.5);
-    EXPECT_FALSE(presented());
     const auto chosen = tile(2);
     loop.advance(0.3);
-    // The tile ends in the middle of the screen, and the main screen comes up.
+    // The tile ends in the middle of the screen, and after the greeting the main screen comes up.
     EXPECT_NEAR(chosen->convertRectToView(chosen->bounds(), nullptr).center().x(), 512, 1e-6);
     EXPECT_NEAR(chosen->convertRectToView(chosen->bounds(), nullptr).center().y(), 384, 1e-6);
+    EXPECT_FALSE(presented());
+    loop.advance(selectionToHandOver - 0.8);
     ASSERT_TRUE(presented());
     EXPECT_EQ(presented()->sceneId(), "Ocean");
     EXPECT_EQ(selections().size(), 1);
@@ -90,12 +91,13 @@ TEST_F(ProfilePickerSelection, APickerAfterABirthdayNotificationSelectsTheCurren
     store.setCurrentUserProfile(store.getUserProfiles().at(2));
     Picker::setShouldLoadBirthdayUserProfile();
     show();
-    loop.advance(0.75);
+    loop.advance(introDuration + 0.75);
     EXPECT_TRUE(selections().isEmpty()) << "not before the names are in";
     letTilesEnter();
     EXPECT_EQ(selections(), QStringList{"Profiles/Select profile/0"});
     EXPECT_FALSE(Picker::shouldLoadBirthdayUserProfile());
     EXPECT_EQ(store.currentUserProfile(), picker->userProfiles().at(2));
+    loop.advance(selectionToHandOver);
     ASSERT_TRUE(presented());
     EXPECT_EQ(presented()->sceneId(), "Ocean");
 }
@@ -117,6 +119,7 @@ TEST_F(ProfilePickerSelection, TheWizardsSkipPickerSelectsTheNewChildWithoutShow
     EXPECT_FALSE(picker->profilesEnteredView());
     letTilesEnter();
     EXPECT_EQ(selections().size(), 1);
+    loop.advance(selectionToHandOver);
     ASSERT_TRUE(presented());
 }
 

@@ -32,6 +32,7 @@ TEST_F(ProfilePickerTest, APlainStartCountsTheProfilesAndTheDefaultUserAloneGoes
         // The settings button comes with the tiles.
         EXPECT_DOUBLE_EQ(picker->editProfilesButton()->alpha(), c.named == 0 ? 0 : 1);
         if (c.named == 0) {
+            loop.advance(1.0);  // "Hei!" stays 1.5 s
             ASSERT_TRUE(presented());
             EXPECT_EQ(presented()->sceneId(), "Ocean");
             EXPECT_EQ(presented()->modalPresentationStyle(), platform::ui::ModalPresentationStyle::FullScreen);
@@ -50,6 +51,7 @@ TEST_F(ProfilePickerTest, TilesRiseFromBelowBouncePhotosAndThenShowNamesAndTheAd
     platform::ScopedRandomSequence draws({7});
     show();
     const QRectF placed = tile(1)->frame();
+    loop.advance(introDuration);
     // The entrance started at the first layout: the tiles are visible and below the screen,
     // names and the add tile still invisible.
     EXPECT_DOUBLE_EQ(tile(1)->alpha(), 1);
@@ -125,6 +127,12 @@ TEST_F(ProfilePickerTest, ASkipStartWithOnlyTheDefaultUserGoesOnAfterTheShortWai
     DataHandler::sharedDataHandler().loadLastActiveUser();
     show(true);
     loop.advance(0.1);
+    EXPECT_DOUBLE_EQ(picker->greetingLabel()->alpha(), 0);
+    loop.advance(0.2);
+    // "Hei!" fades in and stays 1.5 s.
+    EXPECT_EQ(picker->greetingLabel()->text(), "Hei!");
+    EXPECT_DOUBLE_EQ(picker->greetingLabel()->alpha(), 1);
+    loop.advance(1.7);
     EXPECT_FALSE(presented());
     loop.advance(0.2);
     ASSERT_TRUE(presented());

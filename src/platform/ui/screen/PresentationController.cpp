@@ -56,14 +56,14 @@ bool PresentationController::isAttached(Screen& screen)
     return true;
 }
 
-void PresentationController::present(Screen& presenter, std::shared_ptr<Screen> presented, bool animated,
+bool PresentationController::present(Screen& presenter, std::shared_ptr<Screen> presented, bool animated,
                                      std::function<void()> completion)
 {
     auto self = presenter.weak_from_this().lock();
     if (!presented || !self) {
         qCWarning(lcUi).noquote() << QStringLiteral("%1 cannot present: %2").arg(describe(presenter),
             presented ? QStringLiteral("it is not held by a shared pointer") : QStringLiteral("no screen was given"));
-        return;
+        return false;
     }
     if (presenter.transition_ && !presenter.transition_->isComplete()) {
         // One transition at a time: this one follows the one under way.
@@ -72,23 +72,23 @@ void PresentationController::present(Screen& presenter, std::shared_ptr<Screen> 
             if (auto again = weakSelf.lock())
                 again->present(presented, animated, completion);
         });
-        return;
+        return true;
     }
     if (presenter.presented_) {
         qCWarning(lcUi).noquote() << QStringLiteral("%1 already presents %2; %3 is not presented as well")
                                          .arg(describe(presenter), describe(*presenter.presented_), describe(*presented));
-        return;
+        return false;
     }
     if (presented == self || presented->presenting_.lock() || presented->isOnDisplay()) {
         qCWarning(lcUi).noquote() << QStringLiteral("%1 is on display already and cannot be presented").arg(describe(*presented));
-        return;
+        return false;
     }
     auto presenterView = presenter.view();
     auto place = sharedView(presenterView->superview());
     if (!place) {
         qCWarning(lcUi).noquote() << QStringLiteral("%1 cannot present %2: its view is in no view tree")
                                          .arg(describe(presenter), describe(*presented));
-        return;
+        return false;
     }
 
     const ModalPresentationStyle style = presented->modalPresentationStyle();
@@ -101,7 +101,7 @@ void PresentationController::present(Screen& presenter, std::shared_ptr<Screen> 
         container = sharedView(top);
         if (!container) {
             qCWarning(lcUi) << "cannot present: the view tree's root is not held by a shared pointer";
-            return;
+            return false;
         }
         finalFrame = container->bounds();
     }
@@ -141,7 +141,7 @@ void PresentationController::present(Screen& presenter, std::shared_ptr<Screen> 
 
     if (!animated) {
         context->completeTransition(true);
-        return;
+        return true;
     }
     std::shared_ptr<TransitionAnimator> animator;
     if (auto delegate = presented->transitioningDelegate())
@@ -151,6 +151,7 @@ void PresentationController::present(Screen& presenter, std::shared_ptr<Screen> 
     context->setAnimator(animator);
     context->startWatchdog(animator->transitionDuration(*context) + completionGrace);
     animator->animateTransition(context);
+    return true;
 }
 
 void PresentationController::finishPresentation(TransitionContext& context, bool presenterDisappears, bool animated,

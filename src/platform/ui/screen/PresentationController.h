@@ -36,7 +36,7 @@ struct PresentationRecord {
 // calls. A called-off transition sends the opposite calls and restores the views.
 class PresentationController {
 public:
-    static void present(Screen& presenter, std::shared_ptr<Screen> presented, bool animated,
+    static bool present(Screen& presenter, std::shared_ptr<Screen> presented, bool animated,
                         std::function<void()> completion);
     static void dismiss(Screen& screen, bool animated, std::function<void()> completion);
 

@@ -81,9 +81,9 @@ bool Screen::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orienta
     return supportedInterfaceOrientations().testFlag(bit);
 }
 
-void Screen::present(std::shared_ptr<Screen> screen, bool animated, std::function<void()> completion)
+bool Screen::present(std::shared_ptr<Screen> screen, bool animated, std::function<void()> completion)
 {
-    PresentationController::present(*this, std::move(screen), animated, std::move(completion));
+    return PresentationController::present(*this, std::move(screen), animated, std::move(completion));
 }
 
 void Screen::dismiss(bool animated, std::function<void()> completion)

@@ -118,8 +118,9 @@ public:
     // Shows `screen` over this one. Refused, with a log line, when this screen already presents
     // one, when `screen` is presented elsewhere, or when this screen's view is in no view tree.
     // Asked while a transition of this screen runs, it waits for that one to end. The completion
-    // runs once the screen is up (at once when not animated).
-    void present(std::shared_ptr<Screen> screen, bool animated, std::function<void()> completion = {});
+    // runs once the screen is up (at once when not animated). False when the presentation was
+    // refused; a presentation that waits for a running transition counts as accepted.
+    bool present(std::shared_ptr<Screen> screen, bool animated, std::function<void()> completion = {});
     // Dismisses the screen this one presents, with everything above it; a screen that presents
     // nothing asks its presenter to dismiss it. Only the topmost screen is animated away. Does
     // nothing (and runs no completion) when there is nothing to dismiss. The completion runs once

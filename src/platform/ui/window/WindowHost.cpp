@@ -4,20 +4,23 @@
 #include "platform/ui/window/Renderer.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/input/TouchInjector.h"
+#include "platform/ui/window/PointerFingers.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QPointingDevice>
 #include <QTouchEvent>
+#include <QWheelEvent>
 
 namespace platform::ui {
 
 class WindowHost::Surface : public QRasterWindow {
 public:
     Surface(std::shared_ptr<ui::Window> window, TouchInjector& input)
-        : window_(std::move(window)), input_(input)
+        : window_(std::move(window)), input_(input), pointer_(input)
     {
     }
 
@@ -38,24 +41,42 @@ protected:
         Renderer::paintLayerInPlace(painter, *window_->layer());
     }
 
-    // The mouse is one finger.
+    // The mouse is one finger, two with Ctrl held (PointerFingers).
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() != Qt::LeftButton || event->source() != Qt::MouseEventNotSynthesized)
             return;
-        input_.down(mouseFinger, event->position());
+        pointer_.leftButtonPressed(event->position(), event->modifiers().testFlag(Qt::ControlModifier));
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (input_.isDown(mouseFinger))
-            input_.move(mouseFinger, event->position());
+        pointer_.pointerMoved(event->position());
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && input_.isDown(mouseFinger)) {
-            input_.move(mouseFinger, event->position());
-            input_.up(mouseFinger);
+        if (event->button() == Qt::LeftButton)
+            pointer_.leftButtonReleased(event->position());
+    }
+
+    // A touchpad's two-finger scroll is two fingers; a mouse wheel is nothing.
+    void wheelEvent(QWheelEvent* event) override
+    {
+        const QPointingDevice* device = event->pointingDevice();
+        if (!device || device->type() != QInputDevice::DeviceType::TouchPad)
+            return;
+        if (event->pixelDelta().isNull() && event->phase() != Qt::ScrollEnd)
+            return;
+        using Phase = PointerFingers::ScrollPhase;
+        Phase phase = Phase::None;
+        switch (event->phase()) {
+        case Qt::ScrollBegin: phase = Phase::Begin; break;
+        case Qt::ScrollUpdate: phase = Phase::Update; break;
+        case Qt::ScrollEnd: phase = Phase::End; break;
+        case Qt::ScrollMomentum: phase = Phase::Momentum; break;
+        case Qt::NoScrollPhase: phase = Phase::None; break;
         }
+        pointer_.touchpadScrolled(event->position(), QPointF(event->pixelDelta()), phase);
+        event->accept();
     }
 
     // Keys type into the text field that has the keyboard.
@@ -97,11 +118,11 @@ protected:
     }
 
 private:
-    static constexpr int mouseFinger = 1;
     static constexpr int firstTouchFinger = 100;
 
     std::shared_ptr<ui::Window> window_;  // qualified: QSurface has an enumerator "Window"
     TouchInjector& input_;
+    PointerFingers pointer_;
 };
 
 WindowHost::WindowHost(std::shared_ptr<Window> window)

@@ -16,8 +16,9 @@ class TouchInjector;
 
 // Shows a window on the machine's screen: a Qt raster window the size of the device's screen in
 // points that paints the view tree with the renderer (offscreen under QT_QPA_PLATFORM=offscreen),
-// repaints when the tree changes and while anything animates, and turns the mouse (one finger)
-// and touch-screen points (one finger each) into touches for the views and gesture recognisers.
+// repaints when the tree changes and while anything animates, and turns the mouse (one finger,
+// two with Ctrl held), a touchpad's two-finger scroll (two fingers) and touch-screen points (one
+// finger each) into touches for the views and gesture recognisers.
 // Its accessibility elements are published through Qt's accessibility (AccessibleWindow).
 class WindowHost {
 public:

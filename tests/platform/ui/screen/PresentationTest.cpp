@@ -115,7 +115,7 @@ TEST_F(PresentationTest, ASecondPresentationIsRefusedAndRequestsDuringATransitio
 {
     auto b = make("B");
     auto other = make("X");
-    root->present(b, true);
+    EXPECT_TRUE(root->present(b, true));
     // Asked mid-transition: the dismissal waits for the presentation to end, then runs.
     bool dismissed = false;
     root->dismiss(false, [&] { dismissed = true; });
@@ -124,14 +124,14 @@ TEST_F(PresentationTest, ASecondPresentationIsRefusedAndRequestsDuringATransitio
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(root->presentedViewController(), nullptr);
 
-    root->present(b, false);
+    EXPECT_TRUE(root->present(b, false));
     log.clear();
-    root->present(other, false);
+    EXPECT_FALSE(root->present(other, false));
     EXPECT_EQ(root->presentedViewController(), b) << "a screen presents one screen at a time";
     EXPECT_TRUE(log.isEmpty());
     EXPECT_FALSE(other->isViewLoaded());
     auto third = make("Y");
-    third->present(b, false);
+    EXPECT_FALSE(third->present(b, false));
     EXPECT_EQ(b->presentingViewController(), root) << "a presented screen is not presented twice";
 }
 

@@ -4,12 +4,15 @@
 
 #include "platform/core/Device.h"
 #include "platform/ui/control/Button.h"
+#include "platform/ui/input/SwipeGestureRecognizer.h"
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/window/WindowHost.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QWheelEvent>
 
 #include <QTemporaryDir>
 #include <QWindow>
@@ -122,4 +125,78 @@ TEST(WindowHost, TheMouseIsAFingerAndKeysTypeIntoTheFocusedField)
     EXPECT_EQ(field->text(), "Ol");
     key(Qt::Key_Return, "\r");
     EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST(WindowHost, CtrlDragsAndTouchpadStrokesAreTwoFingerSwipesButPlainDragsAndWheelsAreNot)
+{
+    TestLoop loop;
+    auto window = std::make_shared<Window>(QSizeF(400, 300));
+    WindowHost host(window);
+    SwipeDirections seen;
+    auto swipe = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer& recogniser) {
+        seen |= static_cast<SwipeGestureRecognizer&>(recogniser).direction();
+    });
+    swipe->setDirection(SwipeDirection::Left);
+    swipe->setNumberOfTouchesRequired(2);
+    window->addGestureRecognizer(swipe);
+
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(type, at, at, at, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          modifiers);
+        QCoreApplication::sendEvent(host.qtWindow(), &event);
+    };
+    auto drag = [&](Qt::KeyboardModifiers modifiers) {
+        seen = {};
+        mouse(QEvent::MouseButtonPress, QPointF(300, 150), modifiers);
+        for (int x = 280; x >= 180; x -= 20) {
+            loop.advance(0.02);
+            mouse(QEvent::MouseMove, QPointF(x, 150), modifiers);
+        }
+        mouse(QEvent::MouseButtonRelease, QPointF(180, 150), modifiers);
+        return seen != SwipeDirections();
+    };
+    EXPECT_FALSE(drag(Qt::NoModifier)) << "a plain drag is one finger";
+    EXPECT_TRUE(drag(Qt::ControlModifier));
+
+    const QPointingDevice touchpad(QStringLiteral("test touchpad"), 4711, QInputDevice::DeviceType::TouchPad,
+                                   QPointingDevice::PointerType::Finger,
+                                   QInputDevice::Capability::Position | QInputDevice::Capability::Scroll
+                                       | QInputDevice::Capability::PixelScroll,
+                                   5, 0);
+    const QPointingDevice* mouseDevice = QPointingDevice::primaryPointingDevice();
+    auto scroll = [&](const QPointingDevice* device, QPoint pixels, Qt::ScrollPhase phase) {
+        const QPointF at(200, 150);
+        QWheelEvent event(at, at, pixels, pixels * 4, Qt::NoButton, Qt::NoModifier, phase, false,
+                          Qt::MouseEventNotSynthesized, device);
+        QCoreApplication::sendEvent(host.qtWindow(), &event);
+    };
+    struct Case {
+        const char* name;
+        const QPointingDevice* device;
+        QPoint step;
+        bool phases;
+        bool swipes;
+    };
+    for (const Case& c : {Case{"touchpad with phases, content moving left", &touchpad, QPoint(-20, 0), true, true},
+                          Case{"touchpad without phases", &touchpad, QPoint(-20, 0), false, true},
+                          Case{"touchpad, content moving right", &touchpad, QPoint(20, 0), true, false},
+                          Case{"mouse wheel", mouseDevice, QPoint(-20, 0), false, false}}) {
+        SCOPED_TRACE(c.name);
+        seen = {};
+        if (c.phases)
+            scroll(c.device, QPoint(), Qt::ScrollBegin);
+        for (int i = 0; i < 5; ++i) {
+            loop.advance(0.016);
+            scroll(c.device, c.step, c.phases ? Qt::ScrollUpdate : Qt::NoScrollPhase);
+        }
+        if (c.phases)
+            scroll(c.device, QPoint(), Qt::ScrollEnd);
+        loop.advance(0.3);  // a phaseless stroke ends with the pause
+        EXPECT_EQ(seen != SwipeDirections(), c.swipes);
+    }
+    // After the pause the fingers are up: a new stroke starts afresh.
+    seen = {};
+    scroll(&touchpad, QPoint(-30, 0), Qt::NoScrollPhase);
+    EXPECT_TRUE(seen == SwipeDirections()) << "one step of 30 points is too short";
+    loop.advance(0.3);
 }

@@ -25,7 +25,6 @@ using namespace platform::ui;
 
 namespace {
 
-const QString kSettingsScene = QStringLiteral("Settings");
 const QString kCloseIconImage = QStringLiteral("ProfilesExitIcon");
 const QString kPopoverTitle = QStringLiteral("Bare for voksne");
 

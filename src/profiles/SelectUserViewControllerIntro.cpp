@@ -17,6 +17,7 @@
 #include "platform/ui/screen/Storyboard.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/view/Transform.h"
+#include "player/BirthdayPlayerViewController.h"
 #include "store/DataHandler.h"
 #include "store/UserProfile.h"
 
@@ -279,6 +280,6 @@ void SelectUserViewController::playBirthdayVideo()
 
 void SelectUserViewController::handOverBirthdayEmitterLayer(Screen& video)
 {
-    // The birthday video screen is not built yet; its scene shows a placeholder.
-    Q_UNUSED(video);
+    if (auto* birthdayVideo = dynamic_cast<BirthdayPlayerViewController*>(&video))
+        birthdayVideo->setBirthdayEmitterLayer(birthdayEmitterLayer_);
 }

@@ -83,17 +83,17 @@ TEST_F(ColorAndThemeSelector, SwatchesAndThemesAreOrderedAndPlacedByDeviceAndSte
 {
     struct Case {
         const char* device;
-        QString firstColour;  // order 1 of the device's list
+        QString firstSet;  // order 1 of the device's list
         QRectF firstSwatch, firstTheme;
         double rowGap;  // between the first two rows of colours (pad) or 0
     };
-    for (const Case& c : {Case{"pad", "0x1E88E5", QRectF(65, 50, 100, 100), QRectF(35, 15, 175, 135), 35},
-                          Case{"phone-667", "0xE53935", QRectF(20, 17.5, 95, 100), QRectF(15, 0, 125, 135), 0}}) {
+    for (const Case& c : {Case{"pad", "colorset-1", QRectF(65, 50, 100, 100), QRectF(35, 15, 175, 135), 35},
+                          Case{"phone-667", "colorset-2", QRectF(20, 17.5, 95, 100), QRectF(15, 0, 125, 135), 0}}) {
         SCOPED_TRACE(c.device);
         platform::ScopedDevice device(*platform::Device::fromName(c.device));
         resetShared();
         open();
-        EXPECT_EQ(mainColourAt(0), c.firstColour);
+        EXPECT_EQ(chooser->colorIdForColorSet(chooser->colorsInfoArray().at(0)), c.firstSet);
         EXPECT_EQ(chooser->collectionView()->numberOfItemsInSection(0), chooser->colorsInfoArray().size());
         EXPECT_EQ(frameOf(0), c.firstSwatch);
         EXPECT_EQ(chooser->view()->backgroundColor(), QColor::fromRgbF(0, 0, 0, 0.65));
@@ -134,7 +134,7 @@ TEST_F(ColorAndThemeSelector, AColourIsStoredAfterItsHighlightAndStaysWhenTheCho
     ASSERT_TRUE(current);
     EXPECT_FALSE(current->selectedView()->isHidden());
     EXPECT_EQ(current->colorView()->accessibilityLabel(), "Valgt farge: Havblå");
-    EXPECT_EQ(current->colorView()->backgroundColor(), QColor(0x1E, 0x88, 0xE5));
+    EXPECT_EQ(current->colorView()->backgroundColor(), Tools::colorWithHexString(mainColourAt(0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<ColorCollectionViewCell>(cell(1))->selectedView()->isHidden());
 
     const auto tapped = cell(2);

@@ -53,6 +53,7 @@ protected:
         injector = std::make_unique<platform::ui::TouchInjector>(window);
         injector->setClockAdvance([this](double seconds) { loop.advance(seconds); });
         myPage->performSegue(kSelectColorSegue);
+        eventsAtOpen = int(analyticsEvents().size());
         chooser = std::dynamic_pointer_cast<Chooser>(myPage->presentedViewController());
         ASSERT_TRUE(chooser);
         loop.advance(0.5);
@@ -70,11 +71,13 @@ protected:
         return attributes ? attributes->frame : QRectF();
     }
     QString mainColourAt(int item) const { return chooser->colorsInfoArray().at(item).value("mainColor").toString(); }
-    QStringList myPageEvents() const { return analyticsEvents().filter(QStringLiteral("My page/")); }
+    // The chooser's own events (My page logs its button's touch before it opens).
+    QStringList myPageEvents() const { return analyticsEvents().mid(eventsAtOpen).filter(QStringLiteral("My page/")); }
 
     std::shared_ptr<platform::ui::Screen> myPage;
     std::shared_ptr<Chooser> chooser;
     int themeChanges = 0;
+    int eventsAtOpen = 0;
 };
 
 } // namespace

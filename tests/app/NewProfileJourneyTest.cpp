@@ -95,7 +95,7 @@ TEST_P(NewProfileJourney, TheAddTileLeadsThroughNamePhotoAndBirthdayBackToThePic
     auto picker = std::dynamic_pointer_cast<SelectUserViewController>(platform::ui::Storyboard::instantiateInitial("Main"));
     ASSERT_TRUE(picker);
     window->setRootScreen(picker);
-    loop.advance(3);
+    loop.advance(10);  // the logo intro, then the tiles come in
     ASSERT_EQ(picker->userProfiles().size(), 1);
 
     tapLabel("Legg til ny bruker");

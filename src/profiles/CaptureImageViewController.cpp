@@ -70,7 +70,7 @@ std::shared_ptr<Label> smallLabel(const QString& text)
 {
     auto label = std::make_shared<Label>();
     label->setText(text);
-    label->setTextColor(NewProfileWizard::accentColor());
+    label->setTextColor(Qt::white);
     label->setTextAlignment(Qt::AlignCenter);
     label->setNumberOfLines(2);
     label->setUserInteractionEnabled(false);

@@ -44,7 +44,7 @@ std::shared_ptr<Label> accentLabel(const QString& text)
 {
     auto label = std::make_shared<Label>();
     label->setText(text);
-    label->setTextColor(NewProfileWizard::accentColor());
+    label->setTextColor(Qt::white);
     label->setTextAlignment(Qt::AlignCenter);
     label->setUserInteractionEnabled(false);
     return label;

@@ -49,12 +49,12 @@ void RegisterNameViewController::loadView()
     greetingLabel_ = std::make_shared<Label>();
     greetingLabel_->setText(QStringLiteral("Hei! Hva heter du?"));
     // Texts in the accent colour: readable on the light default background.
-    greetingLabel_->setTextColor(NewProfileWizard::accentColor());
+    greetingLabel_->setTextColor(Qt::white);
     greetingLabel_->setTextAlignment(Qt::AlignCenter);
     root->addSubview(greetingLabel_);
 
     nameTextInputField_ = std::make_shared<TextField>();
-    nameTextInputField_->setTextColor(NewProfileWizard::accentColor());
+    nameTextInputField_->setTextColor(Qt::white);
     nameTextInputField_->setTextAlignment(Qt::AlignCenter);
     nameTextInputField_->setPlaceholder(QStringLiteral("Skriv navnet ditt"));
     nameTextInputField_->setAccessibilityLabel(fieldAccessibilityLabel());

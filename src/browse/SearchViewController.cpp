@@ -160,6 +160,8 @@ void SearchViewController::buildScene()
     // Behind everything: a tap on the dimmed main screen closes search (enabled in step 0 only).
     auto dismiss = std::make_shared<Button>();
     dismiss->setAccessibilityIdentifier(QStringLiteral("fullPageDismissButton"));
+    // The reader closes search with its exit button; the backdrop is not read.
+    dismiss->setAccessibilityElement(false);
     dismiss->setAdjustsImageWhenHighlighted(false);
     dismiss->addTarget(ControlEvent::TouchUpInside, action(&SearchViewController::exitButtonTapped));
     root->addSubview(dismiss);

@@ -99,7 +99,7 @@ void CaptureImageViewController::loadView()
 {
     const QSizeF size = Tools::screenSizeOrientationIndependent();
     auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), size));
-    root->setAccessibilityLabel(kCaptureImageScene);
+    root->setAccessibilityIdentifier(kCaptureImageScene);
     setView(root);
 
     pageIndicatorImageView_ = std::make_shared<ImageView>(BundleImages::named(QStringLiteral("PageIndicatorStep2")));

@@ -76,7 +76,7 @@ void RegisterBirthdayViewController::loadView()
 {
     const QSizeF size = Tools::screenSizeOrientationIndependent();
     auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), size));
-    root->setAccessibilityLabel(kBirthdayControllerScene);
+    root->setAccessibilityIdentifier(kBirthdayControllerScene);
     setView(root);
 
     backgroundImageView_ = std::make_shared<ImageView>();

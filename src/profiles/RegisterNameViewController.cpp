@@ -39,7 +39,7 @@ void RegisterNameViewController::loadView()
 {
     const QSizeF size = Tools::screenSizeOrientationIndependent();
     auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), size));
-    root->setAccessibilityLabel(kRegisterNameScene);
+    root->setAccessibilityIdentifier(kRegisterNameScene);
     setView(root);
 
     pageIndicatorImageView_ = std::make_shared<ImageView>(BundleImages::named(QStringLiteral("PageIndicatorStep1")));

@@ -102,7 +102,7 @@ void SelectUserViewController::loadView()
     const QSizeF size = screenSize();
     auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), size));
     root->setBackgroundColor(Tools::getDefaultMainColor());
-    root->setAccessibilityLabel(kSelectUserScene);
+    root->setAccessibilityIdentifier(kSelectUserScene);
     setView(root);
 
     buildLogo(size);
@@ -138,6 +138,7 @@ void SelectUserViewController::loadView()
     settings.icon = BundleImages::named(kSettingsIconImage);
     editProfilesButton_ = std::make_shared<ButtonWithBackground>(settings, QRectF(margin, margin, buttonSide, buttonSide));
     editProfilesButton_->setAccessibilityIdentifier(QStringLiteral("editProfilesButton"));
+    editProfilesButton_->setAccessibilityLabel(QStringLiteral("Innstillinger"));
     root->addSubview(editProfilesButton_);
 
     exitButton_ = std::make_shared<CustomButton>(
@@ -149,6 +150,7 @@ void SelectUserViewController::loadView()
     exitButton_->setContentEdgeInsets(QMarginsF(buttonSide / 4, buttonSide / 4, buttonSide / 4, buttonSide / 4));
     exitButton_->setAutoresizingMask(AutoresizingMask(Autoresizing::FlexibleLeftMargin));
     exitButton_->setAccessibilityIdentifier(QStringLiteral("exitButton"));
+    exitButton_->setAccessibilityLabel(QStringLiteral("Lukk"));
     root->addSubview(exitButton_);
 
     // The greeting stands under the photo in the middle of the screen (or under the logo's head).

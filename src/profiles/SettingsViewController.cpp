@@ -120,7 +120,7 @@ void SettingsViewController::loadView()
     const QSizeF size = Tools::screenSizeOrientationIndependent();
     auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), size));
     root->setBackgroundColor(kBackgroundColor);
-    root->setAccessibilityLabel(QStringLiteral("Settings"));
+    root->setAccessibilityIdentifier(QStringLiteral("Settings"));
     setView(root);
 
     collectionViewLayout_ = std::make_shared<FlowLayout>();

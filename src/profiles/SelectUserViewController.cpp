@@ -138,7 +138,7 @@ void SelectUserViewController::loadView()
     settings.icon = BundleImages::named(kSettingsIconImage);
     editProfilesButton_ = std::make_shared<ButtonWithBackground>(settings, QRectF(margin, margin, buttonSide, buttonSide));
     editProfilesButton_->setAccessibilityIdentifier(QStringLiteral("editProfilesButton"));
-    editProfilesButton_->setAccessibilityLabel(QStringLiteral("Innstillinger"));
+    editProfilesButton_->setAccessibilityLabel(QStringLiteral("Instillinger"));  // as My page says it
     root->addSubview(editProfilesButton_);
 
     exitButton_ = std::make_shared<CustomButton>(

@@ -22,7 +22,7 @@ QString testStreamsFolder()
     const QString folder = !fromEnvironment.isEmpty()
         ? fromEnvironment
         : QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../test-streams");
-    if (!QFileInfo::exists(folder + "/.complete-v1"))
+    if (!QFileInfo::exists(folder + "/.complete-v2"))
         return {};
     return QDir(folder).canonicalPath();
 }
@@ -56,7 +56,7 @@ protected:
     void setUp(const QString& path)
     {
         auto program = std::make_shared<Program>();
-        program->setDuration(30000);
+        program->setDuration(95000);
         program->setMediaUrl(url(path).toString());
         ZULPlayer::setDelegate(screen);
         engine.setGlobalStartTime(0);
@@ -99,7 +99,7 @@ TEST_F(EngineOnQt, AProgrammeLoadsPlaysSeeksPausesAndReachesItsEnd)
     ASSERT_TRUE(waitFor([&] { return engine.isPlaying() && engine.currentTime() > 1; }, 10))
         << "at " << engine.currentTime();
     EXPECT_EQ(screen->count("readyToPlay"), 1);
-    EXPECT_NEAR(engine.currentDuration(), 30, 0.5);
+    EXPECT_NEAR(engine.currentDuration(), 95, 0.5);
     EXPECT_FALSE(engine.isInvalidDuration());
     EXPECT_TRUE(waitFor([&] { return engine.playerStreamHasLoaded(); }, 5));
     EXPECT_GE(screen->count("likelyToKeepUp"), 1);
@@ -117,7 +117,7 @@ TEST_F(EngineOnQt, AProgrammeLoadsPlaysSeeksPausesAndReachesItsEnd)
     pauseFor(0.6);
     EXPECT_NEAR(engine.currentTime(), pausedAt, 0.15) << "time moved while paused";
 
-    engine.seekToTime(27);
+    engine.seekToTime(92);
     engine.play();
     ASSERT_TRUE(waitFor([&] { return screen->count("playerReachedEnd") > 0; }, 10)) << "the end was not reached";
     pauseFor(0.5);

@@ -2,13 +2,17 @@
 
 #include "TestLoop.h"
 #include "TestStreams.h"
+#include "catalogue/demo/MediaElements.h"
 #include "catalogue/hls/LiveChannel.h"
+#include "catalogue/hls/OnDemandStream.h"
 #include "catalogue/hls/StreamFolder.h"
 #include "catalogue/hls/TransportStreamRetiming.h"
 
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 
@@ -59,32 +63,114 @@ protected:
         }
         return {};
     }
-    int liveLoopLength() const
+    int loopLengthOf(const QString& stream) const
     {
-        QFile playlist(streams + "/live/600/index.m3u8");
+        QFile playlist(streams + "/" + stream + "/600/index.m3u8");
         return playlist.open(QIODevice::ReadOnly) ? int(playlist.readAll().count("#EXTINF:")) : 0;
+    }
+    int liveLoopLength() const { return loopLengthOf("live"); }
+    qint64 partDurationMs(const QString& mediaId, int part) const
+    {
+        return catalogue::demo::mediaPartDurationMs(*server.demo().catalogue(), mediaId, part).value_or(-1);
+    }
+    static double totalSeconds(const QByteArray& playlist)
+    {
+        double total = 0;
+        for (const QByteArray& line : playlist.split('\n')) {
+            if (line.startsWith("#EXTINF:"))
+                total += line.mid(8).split(',').value(0).toDouble();
+        }
+        return total;
     }
 };
 
-TEST_F(HlsStreamsTest, OnDemandProgrammesServeTheirVariantsAndSegments)
+// `next` continues `end`: each PID's continuity counter runs on, and with `video` the next
+// frame comes one frame (at 25 per second) after the last.
+void expectSeamless(const Segment& end, const Segment& next, bool video = true)
 {
-    for (const QString& mediaId : QStringList{programWithParts(false), "demo-birthday-song"}) {
-        SCOPED_TRACE(mediaId.toStdString());
+    ASSERT_FALSE(end.continuity.isEmpty());
+    for (auto it = end.continuity.begin(); it != end.continuity.end(); ++it) {
+        SCOPED_TRACE(it.key());
+        ASSERT_TRUE(next.continuity.contains(it.key()));
+        EXPECT_EQ((it.value().last() + 1) % 16, next.continuity[it.key()].first());
+    }
+    if (video) {
+        const double step = (next.pts[videoPid].first() - end.pts[videoPid].last()) / ticks;
+        EXPECT_NEAR(step, 0.04, 0.0001) << "one frame at 25 per second";
+    }
+}
+
+TEST_F(HlsStreamsTest, OnDemandStreamsLastAsLongAsTheirMediaElementsSay)
+{
+    const QString single = programWithParts(false);
+    const QString multi = programWithParts(true);
+    ASSERT_FALSE(multi.isEmpty());
+    struct Case {
+        QString mediaId;
+        int part;
+    };
+    for (const Case& c : {Case{single, 0}, Case{"demo-birthday-song", 0}, Case{multi, 0}, Case{multi, 1}}) {
+        SCOPED_TRACE(QString("%1 part %2").arg(c.mediaId).arg(c.part).toStdString());
+        const double seconds = std::round(partDurationMs(c.mediaId, c.part) / 1000.0);
         for (const char* variant : {"600", "1400", "audio"}) {
             SCOPED_TRACE(variant);
-            const QString base = "/hls/" + mediaId + "/0/" + variant + "/";
+            const QString base = "/hls/" + c.mediaId + "/" + QString::number(c.part) + "/" + variant + "/";
             const HttpResult playlist = get(base + "index.m3u8");
             ASSERT_EQ(playlist.status, 200);
             EXPECT_EQ(playlist.header("Content-Type"), "application/vnd.apple.mpegurl");
-            EXPECT_TRUE(playlist.body.contains("#EXT-X-ENDLIST"));
-            EXPECT_EQ(playlist.body.count("#EXTINF:3.0"), 10) << "30 s in 3 s segments";
-            const HttpResult segment = get(base + "seg9.ts");
-            ASSERT_EQ(segment.status, 200);
-            EXPECT_EQ(segment.header("Content-Type"), "video/mp2t");
-            EXPECT_EQ(segment.body.size() % 188, 0);
-            EXPECT_EQ(segment.body.at(0), 0x47);
+            EXPECT_TRUE(playlist.body.endsWith("#EXT-X-ENDLIST\n"));
+            EXPECT_NEAR(totalSeconds(playlist.body), seconds, 1e-6);
+            const int count = int(playlist.body.count("#EXTINF:"));
+            const HttpResult last = get(base + QString("seg%1.ts").arg(count - 1));
+            ASSERT_EQ(last.status, 200);
+            EXPECT_EQ(last.header("Content-Type"), "video/mp2t");
+            EXPECT_EQ(last.body.size() % 188, 0);
+            EXPECT_EQ(last.body.at(0), 0x47);
+            EXPECT_EQ(get(base + QString("seg%1.ts").arg(count)).status, 404) << "past the end";
         }
     }
+    EXPECT_NEAR(totalSeconds(get("/hls/demo-birthday-song/0/600/index.m3u8").body), 95, 1e-6);
+}
+
+TEST_F(HlsStreamsTest, AnOnDemandStreamRepeatsItsLoopThenEndsOnATailOfTheSecondsLeft)
+{
+    using catalogue::hls::OnDemandStream;
+    struct Case {
+        qint64 lengthMs;
+        int wholeSegments;  // of 3 s
+        const char* tail;   // the last #EXTINF, or nothing
+    };
+    const Case cases[] = {
+        {24'000, 8, nullptr},       // one loop exactly
+        {95'000, 31, "2.000000"},   // loops, segments, then two seconds
+        {31'499, 10, "1.000000"},   // whole seconds, rounded
+        {30'400, 10, nullptr},
+        {400, 0, "1.000000"},       // never shorter than a second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lengthMs);
+        const auto playlist = OnDemandStream::mediaPlaylist("ondemand", "600", c.lengthMs);
+        ASSERT_TRUE(playlist);
+        EXPECT_EQ(playlist->count("#EXTINF:3.000000,"), c.wholeSegments);
+        const QList<QByteArray> lines = playlist->split('\n');
+        const QByteArray lastDuration = lines.value(lines.size() - 4);
+        EXPECT_EQ(lastDuration, "#EXTINF:" + QByteArray(c.tail ? c.tail : "3.000000") + ",");
+    }
+
+    // Across the loop's end and into the tail, the timeline and the packet counters run on.
+    const int loopLength = loopLengthOf("ondemand");
+    ASSERT_EQ(loopLength, 8);
+    for (const QString variant : {"600", "audio"}) {
+        for (const qint64 before : {qint64(loopLength - 1), qint64(30)}) {
+            SCOPED_TRACE(QString("%1 after %2").arg(variant).arg(before).toStdString());
+            const auto end = OnDemandStream::segment("ondemand", variant, before, 95'000);
+            const auto next = OnDemandStream::segment("ondemand", variant, before + 1, 95'000);
+            ASSERT_TRUE(end && next);
+            expectSeamless(readSegment(*end), readSegment(*next), variant == "600");
+        }
+    }
+    EXPECT_FALSE(OnDemandStream::segment("ondemand", "600", 32, 95'000));
+    EXPECT_FALSE(OnDemandStream::mediaPlaylist("live-and-missing", "600", 95'000));
 }
 
 TEST_F(HlsStreamsTest, EachPartOfAMultiPartProgrammeHasItsOwnStream)
@@ -97,14 +183,16 @@ TEST_F(HlsStreamsTest, EachPartOfAMultiPartProgrammeHasItsOwnStream)
     EXPECT_FALSE(first.isEmpty());
     EXPECT_NE(first, second);
     EXPECT_NE(first, single);
-    EXPECT_EQ(get("/hls/" + multi + "/0/600/index.m3u8").body.count("#EXTINF:"), 4) << "12 s parts";
 }
 
 TEST_F(HlsStreamsTest, RequestsOutsideTheStreamsAreRefused)
 {
     const QString single = programWithParts(false);
+    const QString pastTheEnd =
+        QString("seg%1.ts").arg(get("/hls/" + single + "/0/600/index.m3u8").body.count("#EXTINF:"));
     for (const QString& path : QStringList{"/hls/NONE00000000/0/600/index.m3u8", "/hls/" + single + "/1/600/index.m3u8",
-                               "/hls/" + single + "/0/720/index.m3u8", "/hls/" + single + "/0/600/seg99.ts",
+                               "/hls/" + single + "/0/720/index.m3u8", "/hls/" + single + "/0/600/" + pastTheEnd,
+                               "/hls/" + single + "/0/600/tail1.ts", "/hls/zulpobbo/0/600/seg0.tsx",
                                "/hls/" + single + "/0/600/seg1.mp4", "/hls/" + single + "/0/600/.complete-v1",
                                "/hls/" + single + "/0/600/%2e%2e%2f%2e%2e%2f.complete-v1",
                                "/hls/zulpobbo/0/600/seg-1.ts", "/hls/zulpobbo/0/600/seg99999999999.ts"}) {
@@ -192,18 +280,9 @@ TEST_F(HlsStreamsTest, LiveSegmentsContinueTheTimelineAcrossTheLoop)
     const qint64 wrap = (first / loopLength + 1) * loopLength - 1;
     for (const char* variant : {"600", "audio"}) {
         SCOPED_TRACE(variant);
-        const Segment end = readSegment(get(liveVariantPath(variant, QString("seg%1.ts").arg(wrap))).body);
-        const Segment start = readSegment(get(liveVariantPath(variant, QString("seg%1.ts").arg(wrap + 1))).body);
-        ASSERT_FALSE(end.continuity.isEmpty());
-        for (auto it = end.continuity.begin(); it != end.continuity.end(); ++it) {
-            SCOPED_TRACE(it.key());
-            ASSERT_TRUE(start.continuity.contains(it.key()));
-            EXPECT_EQ((it.value().last() + 1) % 16, start.continuity[it.key()].first());
-        }
-        if (QString(variant) == "600") {
-            const double step = (start.pts[videoPid].first() - end.pts[videoPid].last()) / ticks;
-            EXPECT_NEAR(step, 0.04, 0.0001) << "one frame at 25 per second";
-        }
+        expectSeamless(readSegment(get(liveVariantPath(variant, QString("seg%1.ts").arg(wrap))).body),
+                       readSegment(get(liveVariantPath(variant, QString("seg%1.ts").arg(wrap + 1))).body),
+                       QString(variant) == "600");
     }
 }
 

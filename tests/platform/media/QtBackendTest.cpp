@@ -70,7 +70,7 @@ TEST_F(QtBackendTest, AProgrammeLoadsPlaysSeeksPausesAndReachesItsEnd)
     Asset::LoadStatus loadStatus{};
     const auto asset = load("/hls/demo-birthday-song/0/master.m3u8", &loadStatus);
     ASSERT_EQ(loadStatus, Asset::LoadStatus::Loaded);
-    EXPECT_NEAR(asset->duration().toSeconds(), 30, 0.1);
+    EXPECT_NEAR(asset->duration().toSeconds(), 95, 0.1) << "as long as its media element says";
     EXPECT_TRUE(asset->isPlayable());
 
     auto item = std::make_shared<PlayerItem>(asset);
@@ -93,9 +93,9 @@ TEST_F(QtBackendTest, AProgrammeLoadsPlaysSeeksPausesAndReachesItsEnd)
     EXPECT_EQ(statuses, QList<int>{1});
 
     ASSERT_TRUE(waitFor([&] { return player->currentTime().toSeconds() > 1.0; }, 10)) << "the play head did not move";
-    EXPECT_NEAR(item->duration().toSeconds(), 30, 0.5);
+    EXPECT_NEAR(item->duration().toSeconds(), 95, 0.5);
     ASSERT_EQ(item->seekableTimeRanges().size(), 1);
-    EXPECT_NEAR(item->seekableTimeRanges().first().duration, 30, 0.5);
+    EXPECT_NEAR(item->seekableTimeRanges().first().duration, 95, 0.5);
     ASSERT_FALSE(item->loadedTimeRanges().isEmpty());
     EXPECT_GE(item->loadedTimeRanges().first().end(), player->currentTime().toSeconds() - 0.5);
     EXPECT_GT(ticks, 1);
@@ -119,12 +119,12 @@ TEST_F(QtBackendTest, AProgrammeLoadsPlaysSeeksPausesAndReachesItsEnd)
     pauseFor(0.7);
     EXPECT_NEAR(player->currentTime().toSeconds(), pausedAt, 0.15) << "time moved while paused";
 
-    player->seekToTime(Time::seconds(27));
+    player->seekToTime(Time::seconds(92));
     player->play();
     ASSERT_TRUE(waitFor([&] { return ends > 0; }, 10)) << "the end was not reported";
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(player->rate(), 0);
-    EXPECT_GT(player->currentTime().toSeconds(), 29);
+    EXPECT_GT(player->currentTime().toSeconds(), 94);
 
     // After the end it plays again from a seek to the start.
     player->seekToTime(Time::zero());

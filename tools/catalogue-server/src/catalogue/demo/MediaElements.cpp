@@ -115,4 +115,14 @@ std::optional<int> mediaPartCount(const DemoCatalogue& catalogue, const QString&
     return int(program->partDurationsMs.size());
 }
 
+std::optional<qint64> mediaPartDurationMs(const DemoCatalogue& catalogue, const QString& mediaId, int part)
+{
+    if (mediaId == QLatin1String(birthdaySongMediaId))
+        return part == 0 ? std::optional<qint64>(birthdaySongMs) : std::nullopt;
+    const DemoProgram* program = catalogue.findProgramByMediaId(mediaId);
+    if (!program || program->isLiveChannel() || part < 0 || part >= program->partDurationsMs.size())
+        return std::nullopt;
+    return program->partDurationsMs[part];
+}
+
 }  // namespace catalogue::demo

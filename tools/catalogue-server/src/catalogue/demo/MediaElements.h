@@ -28,6 +28,10 @@ std::optional<QJsonObject> mediaElementJson(const DemoCatalogue& catalogue, cons
 // How many parts the media of `mediaId` has; nothing for an unknown id.
 std::optional<int> mediaPartCount(const DemoCatalogue& catalogue, const QString& mediaId);
 
+// How long part `part` of the on-demand media `mediaId` lasts, in milliseconds, as its media
+// element says; nothing for a channel, an unknown id or a part it does not have.
+std::optional<qint64> mediaPartDurationMs(const DemoCatalogue& catalogue, const QString& mediaId, int part);
+
 // Where part `part` of `mediaId` streams from: "hls/<mediaId>/<part>/master.m3u8" on this server.
 QString masterPlaylistPath(const QString& mediaId, int part);
 

@@ -20,7 +20,7 @@ bool isStreamName(const QString& name)
 
 bool isVariantFileName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(index\\.m3u8|seg[0-9]{1,6}\\.ts)$"));
+    static const QRegularExpression pattern(QStringLiteral("^(index\\.m3u8|seg[0-9]{1,6}\\.ts|tail[0-9]\\.ts)$"));
     return pattern.match(name).hasMatch();
 }
 

@@ -24,8 +24,8 @@ inline constexpr const char* liveStream = "live";
 bool isVariantName(const QString& name);
 
 // The file `fileName` of `variant` of `stream`, read from the streams folder. Nothing when the
-// folder is not set, a name is not one of ours (only "index.m3u8" and "seg<N>.ts" are files of
-// a variant) or the file is missing, so a request can never reach outside the folder.
+// folder is not set, a name is not one of ours (only "index.m3u8", "seg<N>.ts" and "tail<N>.ts" are
+// files of a variant) or the file is missing, so a request can never reach outside the folder.
 std::optional<QByteArray> readStreamFile(const QString& stream, const QString& variant, const QString& fileName);
 
 // The absolute path of `variant` of `stream` ("" without a streams folder).

@@ -1,8 +1,10 @@
 #include "catalogue/routes/HlsRoutes.h"
 
 #include "catalogue/CatalogueServer.h"
+#include "catalogue/demo/MediaElements.h"
 #include "catalogue/hls/LiveChannel.h"
 #include "catalogue/hls/MasterPlaylist.h"
+#include "catalogue/hls/OnDemandStream.h"
 #include "catalogue/hls/StreamChoice.h"
 #include "catalogue/hls/StreamFolder.h"
 
@@ -24,9 +26,14 @@ std::optional<QString> streamFor(const CatalogueServer& server, const QString& m
     return hls::streamForMedia(*server.demo().catalogue(), mediaId, part);
 }
 
+const QRegularExpression& segmentName()
+{
+    static const QRegularExpression pattern(QStringLiteral("^seg([0-9]{1,15})\\.ts$"));
+    return pattern;
+}
+
 std::optional<Answer> liveAnswer(const CatalogueServer& server, const QString& variant, const QString& fileName)
 {
-    static const QRegularExpression segmentName(QStringLiteral("^seg([0-9]{1,15})\\.ts$"));
     const qint64 nowMs = server.demo().nowMs();
     if (fileName == QLatin1String("index.m3u8")) {
         const auto playlist = hls::LiveChannel::mediaPlaylist(variant, nowMs);
@@ -35,7 +42,7 @@ std::optional<Answer> liveAnswer(const CatalogueServer& server, const QString& v
         // The playlist changes with every new segment.
         return Answer{200, playlistType, *playlist, {{"Cache-Control", "no-cache"}}};
     }
-    const auto match = segmentName.match(fileName);
+    const auto match = segmentName().match(fileName);
     if (!match.hasMatch())
         return std::nullopt;
     const auto segment = hls::LiveChannel::segment(variant, match.captured(1).toLongLong(), nowMs);
@@ -44,12 +51,22 @@ std::optional<Answer> liveAnswer(const CatalogueServer& server, const QString& v
     return Answer{200, segmentType, *segment, {}};
 }
 
-std::optional<Answer> storedAnswer(const QString& stream, const QString& variant, const QString& fileName)
+// A programme's part: the on-demand loop made as long as the part is.
+std::optional<Answer> onDemandAnswer(const CatalogueServer& server, const QString& stream, const QString& mediaId,
+                                     int part, const QString& variant, const QString& fileName)
 {
-    const auto data = hls::readStreamFile(stream, variant, fileName);
-    if (!data)
+    const auto lengthMs = demo::mediaPartDurationMs(*server.demo().catalogue(), mediaId, part);
+    if (!lengthMs)
         return std::nullopt;
-    return Answer{200, fileName.endsWith(QLatin1String(".ts")) ? segmentType : playlistType, *data, {}};
+    if (fileName == QLatin1String("index.m3u8")) {
+        const auto playlist = hls::OnDemandStream::mediaPlaylist(stream, variant, *lengthMs);
+        return playlist ? std::optional(Answer{200, playlistType, *playlist, {}}) : std::nullopt;
+    }
+    const auto match = segmentName().match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto segment = hls::OnDemandStream::segment(stream, variant, match.captured(1).toLongLong(), *lengthMs);
+    return segment ? std::optional(Answer{200, segmentType, *segment, {}}) : std::nullopt;
 }
 
 }  // namespace
@@ -72,7 +89,8 @@ void addHlsRoutes(CatalogueServer& server)
                                 return Answer::notFound(request.path);
                             const auto answer = *stream == QLatin1String(hls::liveStream)
                                                     ? liveAnswer(*self, variant, fileName)
-                                                    : storedAnswer(*stream, variant, fileName);
+                                                    : onDemandAnswer(*self, *stream, captures.value(0),
+                                                                     captures.value(1).toInt(), variant, fileName);
                             return answer ? *answer : Answer::notFound(request.path);
                         });
 }

@@ -155,3 +155,30 @@ TEST_F(ChannelScheduleTest, KeptOnAirTheDayRunsOnPastItsClosingTime)
     ASSERT_GT(late.size(), plain.size());
     EXPECT_EQ(late.mid(0, plain.size() - 1), plain.mid(0, plain.size() - 1));
 }
+
+TEST_F(ChannelScheduleTest, KeptOnAirTheChannelCoversTheLiveWindowAtAnyHour)
+{
+    constexpr qint64 minute = 60'000;
+    const QDate date(2026, 1, 12);
+    const QList<QJsonObject> plain = scheduleAt(QDateTime(date, QTime(12, 0), oslo));
+    const qint64 morning = QDateTime(date, QTime(6, 30), oslo).toMSecsSinceEpoch();
+    server.demo().setKeepsChannelOnAir(true);
+    for (const QTime time : {QTime(0, 30), QTime(3, 0), QTime(6, 10), QTime(8, 59), QTime(23, 40)}) {
+        SCOPED_TRACE(time.toString().toStdString());
+        const qint64 at = QDateTime(date, time, oslo).toMSecsSinceEpoch();
+        const QList<QJsonObject> schedule = scheduleAt(QDateTime(date, time, oslo));
+        // The three hours the live stream holds behind now, and the hour ahead.
+        for (qint64 moment = at - 180 * minute; moment <= at + 60 * minute; moment += minute)
+            ASSERT_GE(programOnAir(schedule, moment), 0) << (moment - at) / minute << " minutes from now";
+        // From 06:30 the day is the one it always is (the last programme may run longer).
+        QList<QJsonObject> day;
+        for (const QJsonObject& program : schedule) {
+            if (ms(program, "plannedStart") >= morning)
+                day.append(program);
+        }
+        ASSERT_GE(day.size(), plain.size());
+        EXPECT_EQ(day.mid(0, plain.size() - 1), plain.mid(0, plain.size() - 1));
+    }
+    // Within an hour the schedule stays the same.
+    EXPECT_EQ(scheduleAt(QDateTime(date, QTime(3, 5), oslo)), scheduleAt(QDateTime(date, QTime(3, 55), oslo)));
+}

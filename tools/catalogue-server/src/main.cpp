@@ -31,8 +31,8 @@ int main(int argc, char** argv)
     const QCommandLineOption apiKeyOption("api-key", "The key the media-element service accepts.", "KEY",
                                           catalogue::demo::DemoServices::defaultApiKey);
     const QCommandLineOption foreignOption("foreign", "Answer the geo-IP check as seen from abroad.");
-    const QCommandLineOption onAirOption("on-air", "Lay today's schedule so that the children's channel is on air now "
-                                                   "(from 06:30 Oslo time on).");
+    const QCommandLineOption onAirOption("on-air", "Lay today's schedule so that the children's channel is on air at any "
+                                                   "hour, over the three hours behind now as well.");
     parser.addOption(portOption);
     parser.addOption(hostOption);
     parser.addOption(apiKeyOption);

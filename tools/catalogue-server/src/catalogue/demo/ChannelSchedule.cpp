@@ -48,7 +48,33 @@ QList<const DemoProgram*> airablePrograms(const DemoCatalogue& catalogue)
     return pool;
 }
 
-QList<Airing> airings(const DemoCatalogue& catalogue, const QDate& date, qint64 closingMs)
+qint64 slotOf(const DemoProgram& program)
+{
+    const qint64 length = std::max<qint64>(program.durationMs(), 1);
+    return (length + slotGridMs - 1) / slotGridMs * slotGridMs;
+}
+
+// The night before `morningStart`, laid backwards from it until a programme starts at or before
+// `openingMs`: each lasts its slot on the grid, so the night ends where the morning begins. Drawn
+// from a generator of its own, so the night grows earlier without changing the rest of the day.
+QList<Airing> nightBefore(const QList<const DemoProgram*>& pool, const QDate& date, qint64 morningStart,
+                          const QString& morningSeries, qint64 openingMs)
+{
+    QList<Airing> night;
+    SeededRandom random(std::uint32_t(date.toJulianDay()) * 2654435761u + 1u);
+    QString laterSeries = morningSeries;
+    for (qint64 next = morningStart; next > openingMs;) {
+        const DemoProgram* program = pool[random.below(int(pool.size()))];
+        for (int retry = 0; retry < 3 && program->seriesId == laterSeries; ++retry)
+            program = pool[random.below(int(pool.size()))];
+        laterSeries = program->seriesId;
+        next -= slotOf(*program);
+        night.prepend({program, next, next});
+    }
+    return night;
+}
+
+QList<Airing> airings(const DemoCatalogue& catalogue, const QDate& date, qint64 closingMs, qint64 openingMs)
 {
     QList<Airing> list;
     const QList<const DemoProgram*> pool = airablePrograms(catalogue);
@@ -66,12 +92,14 @@ QList<Airing> airings(const DemoCatalogue& catalogue, const QDate& date, qint64 
         // programme lasts until the next one's planned start, so no moment of the day is uncovered.
         const qint64 actual = list.isEmpty() ? planned : planned - random.below(21) * 1000;
         list.append({program, planned, actual});
-        const qint64 length = std::max<qint64>(program->durationMs(), 1);
-        planned += (length + slotGridMs - 1) / slotGridMs * slotGridMs;
+        planned += slotOf(*program);
     }
     // The last programme has no successor to end it: it runs from its planned start for its
     // length rounded up to the grid, which must reach the closing time.
     list.last().actualStart = list.last().plannedStart;
+    const qint64 morningStart = list.first().plannedStart;
+    if (openingMs > 0 && openingMs < morningStart)
+        list = nightBefore(pool, date, morningStart, list.first().program->seriesId, openingMs) + list;
     return list;
 }
 
@@ -116,9 +144,9 @@ QJsonObject blockJson(const Block& block, const QJsonArray& entries, const QList
 
 }  // namespace
 
-QJsonArray channelSchedule(const DemoCatalogue& catalogue, const QDate& osloDate, qint64 closingMs)
+QJsonArray channelSchedule(const DemoCatalogue& catalogue, const QDate& osloDate, qint64 closingMs, qint64 openingMs)
 {
-    const QList<Airing> list = airings(catalogue, osloDate, closingMs);
+    const QList<Airing> list = airings(catalogue, osloDate, closingMs, openingMs);
     QJsonArray schedule;
     std::size_t nextBlock = 0;
     for (int i = 0; i < list.size();) {
@@ -142,7 +170,9 @@ QJsonArray channelsJson(const DemoCatalogue& catalogue, qint64 nowMs, bool keepO
 {
     constexpr qint64 hourMs = 3600'000;
     // Whole hours, so that the schedule stays the same for an hour and cached copies compare equal.
+    // The opening lies before the three hours the live stream holds behind now.
     const qint64 closingMs = keepOnAir ? (nowMs / hourMs + 2) * hourMs : 0;
+    const qint64 openingMs = keepOnAir ? (nowMs / hourMs - 3) * hourMs : 0;
     QJsonArray channels;
     for (const ChannelInfo& channel : channelTable()) {
         const QString id = QString::fromLatin1(channel.channelId);
@@ -150,7 +180,7 @@ QJsonArray channelsJson(const DemoCatalogue& catalogue, qint64 nowMs, bool keepO
         QJsonObject epg{{"programEpg", QJsonArray{}}};
         if (isChildrens) {
             const QDate today = osloDate(nowMs);
-            epg = {{"date", today.toString(Qt::ISODate)}, {"programEpg", channelSchedule(catalogue, today, closingMs)}};
+            epg = {{"date", today.toString(Qt::ISODate)}, {"programEpg", channelSchedule(catalogue, today, closingMs, openingMs)}};
         }
         channels.append(QJsonObject{
             {"channelId", id},

@@ -2,6 +2,7 @@
 
 #include "app/AppConstants.h"
 #include "app/AppDelegate.h"
+#include "app/CommandLineHelp.h"
 #include "app/LaunchOptions.h"
 #include "app/MainStoryboard.h"
 #include "platform/core/Bundle.h"
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+
+#include <cstdio>
 
 namespace {
 Q_LOGGING_CATEGORY(lcApp, "pobbo.app")
@@ -51,6 +54,7 @@ QStringList PobboStart::applySettings(const QStringList& arguments)
     if (!dataRoot.isEmpty())
         platform::Files::setDataRoot(dataRoot);
     lines << QStringLiteral("data root: %1").arg(platform::Files::dataRoot());
+    lines << QStringLiteral("resources: %1").arg(platform::Bundle::main().resourcesPath());
 
     QString warning;
     const platform::Device device = chooseDevice(settings.deviceName(), &warning);
@@ -117,9 +121,35 @@ void PobboStart::prepareWindow(platform::ui::Application& application, const std
     delegate->setWindow(window);
 }
 
+int PobboStart::printHelpOrVersion(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const bool help = CommandLineHelp::asksForHelp(arguments);
+    if (!help && !CommandLineHelp::asksForVersion(arguments))
+        return -1;
+    // Without the window system: the help must print where there is no display.
+    QCoreApplication core(argc, argv);
+    const auto& bundle = platform::Bundle::main();
+    QCoreApplication::setApplicationVersion(
+        bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString")).toString());
+    QString text;
+    if (help) {
+        const auto settings = bundle.propertyList(QStringLiteral("Settings"));
+        text = CommandLineHelp::helpText(settings ? settings->toMap().keys() : QStringList());
+    } else {
+        text = QStringLiteral("Pobbo %1\n").arg(QCoreApplication::applicationVersion());
+    }
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
 int runPobbo(int argc, char* argv[])
 {
     QGuiApplication::setApplicationName(QStringLiteral("Pobbo"));
+    if (const int printed = PobboStart::printHelpOrVersion(argc, argv); printed >= 0)
+        return printed;
     QGuiApplication qtApp(argc, argv);
 
     QStringList arguments = QGuiApplication::arguments();

@@ -31,6 +31,10 @@ class PobboStart {
 public:
     PobboStart() = delete;
 
+    // "--help" or "--version" among the arguments: prints what they ask for (without the window
+    // system) and returns 0; otherwise -1 and nothing happens.
+    static int printHelpOrVersion(int argc, char* argv[]);
+
     // The device profile named in the settings; no name means "pad", and so does an unknown
     // name, in which case `warning` says so.
     static platform::Device chooseDevice(const QString& profileName, QString* warning = nullptr);

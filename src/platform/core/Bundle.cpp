@@ -11,6 +11,11 @@
 #ifndef POBBO_RESOURCES_DIR
 #define POBBO_RESOURCES_DIR ""
 #endif
+// Where an installed program finds its resources, relative to its own folder
+// ("../share/pobbo/resources" for bin/pobbo).
+#ifndef POBBO_INSTALLED_RESOURCES_DIR
+#define POBBO_INSTALLED_RESOURCES_DIR ""
+#endif
 
 namespace platform {
 
@@ -47,6 +52,14 @@ QString Bundle::defaultResourcesPath()
     const QString fromEnvironment = qEnvironmentVariable("POBBO_RESOURCES_DIR");
     if (!fromEnvironment.isEmpty())
         return QDir(fromEnvironment).absolutePath();
+    // An installed program uses its installed copy, even where the source tree it was built
+    // from is still around.
+    const QString installed = QStringLiteral(POBBO_INSTALLED_RESOURCES_DIR);
+    if (!installed.isEmpty() && QCoreApplication::instance()) {
+        const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + installed);
+        if (QFileInfo(path + QStringLiteral("/Info.plist")).isFile())
+            return path;
+    }
     const QString built = QStringLiteral(POBBO_RESOURCES_DIR);
     if (!built.isEmpty() && QFileInfo(built).isDir())
         return built;

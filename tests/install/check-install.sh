@@ -21,7 +21,7 @@ entry="$prefix/share/applications/pobbo.desktop"
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 fi
-grep -qx 'Exec=pobbo' "$entry" || fail "the desktop entry does not start pobbo"
+grep -qxF "Exec=$prefix/bin/pobbo" "$entry" || fail "the desktop entry does not start the installed pobbo: $(grep Exec "$entry")"
 icon="$(sed -n 's/^Icon=//p' "$entry")"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the entry's icon \"$icon\" is not in the hicolor theme"
 

@@ -20,6 +20,7 @@
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/view/Layer.h"
 #include "platform/ui/view/LayoutConstraint.h"
+#include "profiles/CaptureImageViewController.h"
 #include "profiles/SelectUserViewController.h"
 #include "profiles/SettingsCollectionViewCell.h"
 #include "store/DataHandler.h"
@@ -246,9 +247,13 @@ void SettingsViewController::refreshProfilesAfterAdding()
 void SettingsViewController::changeProfileImageForCellAtIndexPath(const IndexPath&)
 {
     const QString storyboard = storyboardName().isEmpty() ? kMainStoryboard : storyboardName();
-    auto capture = Storyboard::instantiate(storyboard, kCaptureImageScene);
+    auto capture = std::dynamic_pointer_cast<CaptureImageViewController>(
+        Storyboard::instantiate(storyboard, kCaptureImageScene));
     if (!capture)
         return;
+    // A photo change: Next hands the picture back to the edited card instead of going on to
+    // the wizard's birthday step.
+    capture->setIsCreatingNewUserProfile(false);
     present(capture, false);
 }
 

@@ -284,6 +284,48 @@ TEST_F(PhotoStep, FromSettingsNextOnlyHandsThePhotoToTheEditedCard)
     EXPECT_TRUE(analyticsEvents().filter("My page").isEmpty());
 }
 
+TEST_F(PhotoStep, TheSettingsCardsPhotoTapTakesAPictureIntoThatCardWhichItsSaveStores)
+{
+    addProfiles(2);
+    auto& store = DataHandler::sharedDataHandler();
+    const QByteArray before = *store.getUserProfiles().at(1)->image();
+    auto settings = std::dynamic_pointer_cast<SettingsViewController>(
+        platform::ui::Storyboard::instantiate(kMainStoryboard, kSettingsScene));
+    ASSERT_TRUE(settings);
+    showRoot(settings);
+    loop.advance(1.5);
+    tap(SettingsViewController::editButtonLabel(1));
+    loop.advance(1.5);
+    const auto card = settings->editCell();
+    ASSERT_TRUE(card);
+    injector->tap(*card->editProfileImageView());
+    loop.advance(1.0);
+    const auto step = topAs<CaptureImageViewController>();
+    ASSERT_TRUE(step);
+    EXPECT_FALSE(step->isCreatingNewUserProfile());
+    takePicture(step);
+    const QImage photo = step->userImage();
+    tap(QStringLiteral("Neste"));
+    loop.advance(1.0);
+
+    // Back on the edited card, not on to a birthday step or a new profile.
+    EXPECT_EQ(top(), settings);
+    EXPECT_TRUE(doneObjects.empty());
+    EXPECT_EQ(store.getNumberOfUserProfiles(), 2u);
+    EXPECT_EQ(card->editProfileImageView()->image().pixels(), photo);
+    EXPECT_EQ(*store.getUserProfiles().at(1)->image(), before) << "stored only on save";
+
+    tap(SettingsViewController::saveButtonLabel(1));
+    loop.advance(1.5);
+    ASSERT_EQ(store.getNumberOfUserProfiles(), 2u);
+    const QImage stored = QImage::fromData(*store.getUserProfiles().at(1)->image(), "JPEG");
+    ASSERT_EQ(stored.size(), photo.size());
+    for (const QPoint at : {QPoint(240, 20), QPoint(40, 300), QPoint(440, 300)})
+        EXPECT_EQ(colourAt(stored, at.x(), at.y()), colourAt(photo, at.x(), at.y()));
+    EXPECT_EQ(card->profileImageView()->image().pixels(), photo) << "the read face shows it";
+    EXPECT_NE(*store.getUserProfiles().at(0)->image(), *store.getUserProfiles().at(1)->image());
+}
+
 TEST_F(PhotoStep, TurningTheInterfaceRestartsARunningCameraAndKeepsAPhoto)
 {
     const auto step = photoStepFromPicker();

@@ -3,21 +3,14 @@
 // closes it. Every way back leaves the main screen as it was: no flying picture or photo copy
 // behind, the my-page button shown and touchable, the tiles at full opacity.
 
-#include "../browse/OceanScreenTestSupport.h"
+#include "DemoCatalogueWalk.h"
 
 #include "Views/ButtonWithBackground.h"
-#include "app/AppConstants.h"
 #include "browse/MyPageViewController.h"
 #include "browse/ProgramInfoViewController.h"
 #include "browse/ViewInfoPageTransition.h"
 #include "browse/ViewMyPageTransition.h"
-#include "model/ProgramSource.h"
-#include "network/ImageFetcher.h"
 #include "platform/ui/image/ImageView.h"
-#include "platform/ui/screen/Storyboard.h"
-#include "profiles/SelectUserViewController.h"
-
-#include <optional>
 
 using namespace oceantest;
 
@@ -25,38 +18,8 @@ namespace {
 
 constexpr int flyingPictureTag = ViewInfoPageTransition::imageToAnimateTag;
 
-class BrowsingWalk : public OceanScreenTest, public ::testing::WithParamInterface<const char*> {
+class BrowsingWalk : public DemoCatalogueWalkOnDevices {
 protected:
-    void SetUp() override
-    {
-        device_.emplace(*platform::Device::fromName(GetParam()));
-        OceanScreenTest::SetUp();
-        server.clearCannedAnswers();
-        saved_ = platform::Settings::instance().value("imageServiceBaseURL");
-        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
-        ImageFetcher::sharedFetcher().reloadCache();
-    }
-
-    void TearDown() override
-    {
-        OceanScreenTest::TearDown();
-        platform::Settings::instance().setValue("imageServiceBaseURL", saved_);
-        ImageFetcher::sharedFetcher().reloadCache();
-        device_.reset();
-    }
-
-    void settleAll()
-    {
-        for (int round = 0; round < 3; ++round) {
-            settle();
-            platform::BackgroundQueue::waitForIdle();
-            loop.advance(0.7);
-        }
-        settle();
-    }
-
-    void saveScreen(const QString& name) { savePicture(QStringLiteral("%1-%2").arg(name, GetParam())); }
-
     void expectMainScreenWhole(OceanViewController& ocean)
     {
         EXPECT_EQ(ocean.presentedViewController(), nullptr);
@@ -67,45 +30,17 @@ protected:
         EXPECT_EQ(ocean.collectionView()->alpha(), 1);
         EXPECT_TRUE(ocean.collectionView()->isUserInteractionEnabled());
     }
-
-    // The first series tile wholly on screen.
-    std::shared_ptr<platform::ui::View> seriesTile(OceanViewController& ocean)
-    {
-        const auto quilt = ocean.collectionView();
-        for (const auto& cell : quilt->visibleCells()) {
-            const auto path = quilt->indexPathForCell(*cell);
-            const auto programme = path ? ocean.programs().value(path->item) : nullptr;
-            const QString source = programme ? programme->source().value_or(QString()) : QString();
-            const QRectF onScreen = quilt->convertRectToView(cell->frame(), ocean.view().get());
-            if (programme && source != ProgramSource::live && source != ProgramSource::birthday
-                && source != ProgramSource::addProfile && !programme->seriesId().value_or(QString()).isEmpty()
-                && ocean.view()->bounds().contains(onScreen))
-                return cell;
-        }
-        return nullptr;
-    }
-
-private:
-    std::optional<platform::ScopedDevice> device_;
-    QString saved_;
 };
 
 } // namespace
 
 TEST_P(BrowsingWalk, PickerMainScreenProgrammePageAndMyPageAndBack)
 {
-    auto picker = std::dynamic_pointer_cast<SelectUserViewController>(
-        platform::ui::Storyboard::instantiate(kMainStoryboard, kSelectUserScene));
+    auto picker = showPicker();
     ASSERT_TRUE(picker);
-    picker->setSkipLogoAnimation(true);
-    window->setRootScreen(picker);
-    settleAll();
     saveScreen("walk-picker");
-    tapLabel("Profil 1");
-    settleAll();
-    auto ocean = std::dynamic_pointer_cast<OceanViewController>(picker->presentedViewController());
+    auto ocean = walkIntoQuilt(*picker);
     ASSERT_TRUE(ocean) << "the main screen is up";
-    settleAll();
     saveScreen("walk-main-screen");
 
     // A tile's picture grows into the programme page.

@@ -2,70 +2,21 @@
 // opens its programme page, and an episode tile there opens the on-demand player, which loads and
 // plays that episode.
 
-#include "../browse/OceanScreenTestSupport.h"
+#include "DemoCatalogueWalk.h"
 
 #include "browse/InfoPageEpisodeCollectionViewCell.h"
 #include "browse/ProgramInfoViewController.h"
-#include "model/ProgramSource.h"
-#include "platform/media/ScriptedMedia.h"
 #include "platform/ui/text/Label.h"
-#include "player/MinimizedPlayerView.h"
 #include "player/PlayerViewController.h"
-#include "player/ZULPlayer.h"
 #include "Views/CustomButton.h"
 
-#include <optional>
-
 using namespace oceantest;
-using platform::ui::IndexPath;
 
 namespace {
 
-class ProgrammePageFromTheQuilt : public OceanScreenTest, public ::testing::WithParamInterface<const char*> {
+class ProgrammePageFromTheQuilt : public DemoCatalogueWalkOnDevices {
 protected:
-    void SetUp() override
-    {
-        device_.emplace(*platform::Device::fromName(GetParam()));
-        OceanScreenTest::SetUp();
-        // The demo catalogue answers everything: feed, programmes, series, streams, pictures.
-        server.clearCannedAnswers();
-        for (const char* key : {"mediaElementBaseURL", "mediaElementApiKey", "imageServiceBaseURL"})
-            saved_.append({key, platform::Settings::instance().value(key)});
-        platform::Settings::instance().setValue("mediaElementBaseURL", url("/mediaelement/").toString());
-        platform::Settings::instance().setValue("mediaElementApiKey", server.demo().apiKey());
-        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
-        platform::media::ScriptedMedia::instance().install();
-        ZULPlayer::sharedPlayer().resetForTests();
-        MinimizedPlayerView::resetSharedInstanceForTests();
-    }
-
-    void TearDown() override
-    {
-        ZULPlayer::sharedPlayer().resetForTests();
-        MinimizedPlayerView::resetSharedInstanceForTests();
-        platform::media::ScriptedMedia::instance().uninstall();
-        OceanScreenTest::TearDown();
-        for (const auto& [key, value] : saved_)
-            platform::Settings::instance().setValue(key, value);
-        device_.reset();
-    }
-
-    // Lets requests, pictures, transitions and the page's reveal finish.
-    void settleAll()
-    {
-        for (int round = 0; round < 3; ++round) {
-            settle();
-            platform::BackgroundQueue::waitForIdle();
-            loop.advance(0.7);
-        }
-        settle();
-    }
-
-    void saveScreen(const QString& name) { savePicture(QStringLiteral("%1-%2").arg(name, GetParam())); }
-
-private:
-    std::optional<platform::ScopedDevice> device_;
-    QList<QPair<QString, QString>> saved_;
+    bool walkPlaysStreams() const override { return true; }
 };
 
 } // namespace
@@ -77,17 +28,7 @@ TEST_P(ProgrammePageFromTheQuilt, AQuiltTileOpensItsPageAndAnEpisodeTilePlaysTha
     ASSERT_FALSE(ocean->programs().isEmpty()) << "the demo feed arrived";
 
     // The first programme tile on screen that opens a programme page.
-    std::shared_ptr<platform::ui::View> quiltTile;
-    for (const auto& cell : ocean->collectionView()->visibleCells()) {
-        const auto path = ocean->collectionView()->indexPathForCell(*cell);
-        const auto programme = path ? ocean->programs().value(path->item) : nullptr;
-        const QString source = programme ? programme->source().value_or(QString()) : QString();
-        if (programme && source != ProgramSource::live && source != ProgramSource::birthday
-            && source != ProgramSource::addProfile && !programme->seriesId().value_or(QString()).isEmpty()) {
-            quiltTile = cell;
-            break;
-        }
-    }
+    const auto quiltTile = seriesTile(*ocean);
     ASSERT_TRUE(quiltTile) << "a series tile on screen";
     touches->tap(*quiltTile);
     settleAll();

@@ -2,65 +2,33 @@
 // picks a profile, opens search from the main screen, finds titles by a letter and by typing,
 // and closes search again.
 
-#include "../browse/OceanScreenTestSupport.h"
+#include "DemoCatalogueWalk.h"
 
 #include "browse/LetterCollectionViewCell.h"
 #include "browse/LetterSearchCollectionViewCell.h"
 #include "browse/SearchSeriesCollectionViewCell.h"
 #include "browse/SearchViewController.h"
-#include "app/AppConstants.h"
 #include "helpers/Tools.h"
-#include "network/ImageFetcher.h"
 #include "platform/ui/image/ImageView.h"
-#include "platform/ui/screen/Storyboard.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
-#include "profiles/SelectUserViewController.h"
 #include "Views/ButtonWithBackground.h"
-
-#include <optional>
 
 using namespace oceantest;
 using platform::ui::IndexPath;
 
 namespace {
 
-class SearchFromTheQuilt : public OceanScreenTest, public ::testing::WithParamInterface<const char*> {
+class SearchFromTheQuilt : public DemoCatalogueWalkOnDevices {
 protected:
     void SetUp() override
     {
-        device_.emplace(*platform::Device::fromName(GetParam()));
-        OceanScreenTest::SetUp();
-        // The demo catalogue answers everything: feed, index, server search, pictures.
-        server.clearCannedAnswers();
-        saved_ = platform::Settings::instance().value("imageServiceBaseURL");
-        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
-        ImageFetcher::sharedFetcher().reloadCache();
+        DemoCatalogueWalkOnDevices::SetUp();
         // The child may not see programmes rated 6 and up.
         auto profile = DataHandler::sharedDataHandler().currentUserProfile();
         profile->setBlockedProgramsAge(6);
         DataHandler::sharedDataHandler().updateUserProfile(profile);
     }
-
-    void TearDown() override
-    {
-        OceanScreenTest::TearDown();
-        platform::Settings::instance().setValue("imageServiceBaseURL", saved_);
-        ImageFetcher::sharedFetcher().reloadCache();
-        device_.reset();
-    }
-
-    void settleAll()
-    {
-        for (int round = 0; round < 3; ++round) {
-            settle();
-            platform::BackgroundQueue::waitForIdle();
-            loop.advance(0.7);
-        }
-        settle();
-    }
-
-    void saveScreen(const QString& name) { savePicture(QStringLiteral("%1-%2").arg(name, GetParam())); }
 
     // The letters the demo index has titles for, at this child's age limit.
     QStringList lettersWithAllowedTitles()
@@ -78,10 +46,6 @@ protected:
         }
         return letters;
     }
-
-private:
-    std::optional<platform::ScopedDevice> device_;
-    QString saved_;
 };
 
 } // namespace
@@ -89,17 +53,10 @@ private:
 TEST_P(SearchFromTheQuilt, AChildFindsTitlesByALetterAndByTypingAndClosesSearch)
 {
     // The profile picker: the child taps her photo and the main screen comes up.
-    auto picker = std::dynamic_pointer_cast<SelectUserViewController>(
-        platform::ui::Storyboard::instantiate(kMainStoryboard, kSelectUserScene));
+    auto picker = showPicker();
     ASSERT_TRUE(picker);
-    picker->setSkipLogoAnimation(true);
-    window->setRootScreen(picker);
-    settleAll();
-    tapLabel("Profil 1");
-    settleAll();
-    auto ocean = std::dynamic_pointer_cast<OceanViewController>(picker->presentedViewController());
+    auto ocean = walkIntoQuilt(*picker);
     ASSERT_TRUE(ocean) << "the main screen is up";
-    settleAll();
     ASSERT_FALSE(ocean->programs().isEmpty());
 
     // Search opens over the quilt.

@@ -3,15 +3,12 @@
 // main screen has its continue-watching tile, the page still shows the progress, and the episode
 // resumes at 12 s.
 
-#include "../browse/OceanScreenTestSupport.h"
+#include "DemoCatalogueWalk.h"
 
 #include "browse/InfoPageEpisodeCollectionViewCell.h"
 #include "browse/ProgramInfoViewController.h"
-#include "model/ProgramSource.h"
 #include "platform/media/ScriptedMedia.h"
-#include "player/MinimizedPlayerView.h"
 #include "player/PlayerViewController.h"
-#include "player/ZULPlayer.h"
 #include "Views/BackgroundView.h"
 #include "Views/CustomButton.h"
 #include "store/WatchedEpisode.h"
@@ -20,41 +17,9 @@ using namespace oceantest;
 
 namespace {
 
-class WatchedEpisodeInTheApp : public OceanScreenTest {
+class WatchedEpisodeInTheApp : public DemoCatalogueWalk {
 protected:
-    void SetUp() override
-    {
-        OceanScreenTest::SetUp();
-        server.clearCannedAnswers();
-        for (const char* key : {"mediaElementBaseURL", "mediaElementApiKey", "imageServiceBaseURL"})
-            saved_.append({key, platform::Settings::instance().value(key)});
-        platform::Settings::instance().setValue("mediaElementBaseURL", url("/mediaelement/").toString());
-        platform::Settings::instance().setValue("mediaElementApiKey", server.demo().apiKey());
-        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
-        platform::media::ScriptedMedia::instance().install();
-        ZULPlayer::sharedPlayer().resetForTests();
-        MinimizedPlayerView::resetSharedInstanceForTests();
-    }
-
-    void TearDown() override
-    {
-        ZULPlayer::sharedPlayer().resetForTests();
-        MinimizedPlayerView::resetSharedInstanceForTests();
-        platform::media::ScriptedMedia::instance().uninstall();
-        OceanScreenTest::TearDown();
-        for (const auto& [key, value] : saved_)
-            platform::Settings::instance().setValue(key, value);
-    }
-
-    void settleAll()
-    {
-        for (int round = 0; round < 3; ++round) {
-            settle();
-            platform::BackgroundQueue::waitForIdle();
-            loop.advance(0.7);
-        }
-        settle();
-    }
+    bool walkPlaysStreams() const override { return true; }
 
     // The page's episode tile showing `episodeId`, when on screen.
     static std::shared_ptr<InfoPageEpisodeCollectionViewCell> tileOf(const ProgramInfoViewController& page,
@@ -102,9 +67,6 @@ protected:
         loop.drainPosted();
         return player;
     }
-
-private:
-    QList<QPair<QString, QString>> saved_;
 };
 
 } // namespace
@@ -115,19 +77,7 @@ TEST_F(WatchedEpisodeInTheApp, TwelveSecondsWatchedShowOnThePageAndTheQuiltAndRe
     settleAll();
     // A series tile of the quilt's ordinary kind, which a watched episode turns into its
     // continue-watching tile.
-    std::shared_ptr<platform::ui::View> quiltTile;
-    for (const auto& cell : ocean->collectionView()->visibleCells()) {
-        const auto path = ocean->collectionView()->indexPathForCell(*cell);
-        const auto programme = path ? ocean->programs().value(path->item) : nullptr;
-        const QString source = programme ? programme->source().value_or(QString()) : QString();
-        const bool ordinary = source != ProgramSource::plugs && source != ProgramSource::recommended
-            && source != ProgramSource::live && source != ProgramSource::birthday && source != ProgramSource::addProfile
-            && programme && programme->size() != ProgramSize::medium;
-        if (ordinary && !programme->seriesId().value_or(QString()).isEmpty()) {
-            quiltTile = cell;
-            break;
-        }
-    }
+    const auto quiltTile = seriesTile(*ocean, true);
     ASSERT_TRUE(quiltTile) << "an ordinary series tile on screen";
     touches->tap(*quiltTile);
     settleAll();
@@ -149,7 +99,7 @@ TEST_F(WatchedEpisodeInTheApp, TwelveSecondsWatchedShowOnThePageAndTheQuiltAndRe
     auto tile = tileOf(*page, episodeId);
     ASSERT_TRUE(tile) << "the episode's tile is on screen";
     EXPECT_TRUE(showsProgress(*tile));
-    savePicture("app-watched-programme-page");
+    saveScreen("app-watched-programme-page");
 
     // Back on the main screen, which keeps its quilt until its next rebuild (here the restart).
     touches->tap(*page->exitButton());

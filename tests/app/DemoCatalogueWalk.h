@@ -1,0 +1,145 @@
+#pragma once
+
+// The app's window against the whole loopback demo catalogue (feed, programmes, pictures and,
+// for walks that play, the media-element service and its streams), on a chosen device: the base
+// of the tests that walk through the app by touches, from the profile picker into the main
+// screen and on.
+
+#include "../browse/OceanScreenTestSupport.h"
+
+#include "app/AppConstants.h"
+#include "model/ProgramSource.h"
+#include "network/ImageFetcher.h"
+#include "platform/media/ScriptedMedia.h"
+#include "platform/ui/screen/Storyboard.h"
+#include "player/MinimizedPlayerView.h"
+#include "player/ZULPlayer.h"
+#include "profiles/SelectUserViewController.h"
+
+#include <optional>
+
+namespace oceantest {
+
+class DemoCatalogueWalk : public OceanScreenTest {
+protected:
+    // The device the walk runs on (null: the default), and whether it plays streams (the player
+    // on the scripted backend).
+    virtual const char* walkDevice() const { return nullptr; }
+    virtual bool walkPlaysStreams() const { return false; }
+
+    void SetUp() override
+    {
+        if (const char* name = walkDevice())
+            device_.emplace(*platform::Device::fromName(name));
+        OceanScreenTest::SetUp();
+        server.clearCannedAnswers();
+        QList<const char*> keys {"imageServiceBaseURL"};
+        if (walkPlaysStreams())
+            keys << "mediaElementBaseURL" << "mediaElementApiKey";
+        for (const char* key : keys)
+            saved_.append({key, platform::Settings::instance().value(key)});
+        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
+        if (walkPlaysStreams()) {
+            platform::Settings::instance().setValue("mediaElementBaseURL", url("/mediaelement/").toString());
+            platform::Settings::instance().setValue("mediaElementApiKey", server.demo().apiKey());
+            platform::media::ScriptedMedia::instance().install();
+            ZULPlayer::sharedPlayer().resetForTests();
+            MinimizedPlayerView::resetSharedInstanceForTests();
+        }
+        ImageFetcher::sharedFetcher().reloadCache();
+    }
+
+    void TearDown() override
+    {
+        if (walkPlaysStreams()) {
+            ZULPlayer::sharedPlayer().resetForTests();
+            MinimizedPlayerView::resetSharedInstanceForTests();
+            platform::media::ScriptedMedia::instance().uninstall();
+        }
+        OceanScreenTest::TearDown();
+        for (const auto& [key, value] : saved_)
+            platform::Settings::instance().setValue(key, value);
+        ImageFetcher::sharedFetcher().reloadCache();
+        device_.reset();
+    }
+
+    // Lets requests, pictures, transitions and reveals finish.
+    void settleAll()
+    {
+        for (int round = 0; round < 3; ++round) {
+            settle();
+            platform::BackgroundQueue::waitForIdle();
+            loop.advance(0.7);
+        }
+        settle();
+    }
+
+    // The window as a PNG named after the step and the device.
+    void saveScreen(const QString& name)
+    {
+        const char* device = walkDevice();
+        savePicture(device ? QStringLiteral("%1-%2").arg(name, QLatin1String(device)) : name);
+    }
+
+    // The profile picker from the storyboard, without its logo intro, as the window's root.
+    std::shared_ptr<SelectUserViewController> showPicker()
+    {
+        auto picker = std::dynamic_pointer_cast<SelectUserViewController>(
+            platform::ui::Storyboard::instantiate(kMainStoryboard, kSelectUserScene));
+        if (!picker)
+            return nullptr;
+        picker->setSkipLogoAnimation(true);
+        window->setRootScreen(picker);
+        settleAll();
+        return picker;
+    }
+
+    // The first child's photo on the picker opens the main screen, which loads its quilt; null
+    // when it did not come up.
+    std::shared_ptr<OceanViewController> walkIntoQuilt(const SelectUserViewController& picker)
+    {
+        tapLabel("Profil 1");
+        settleAll();
+        auto ocean = std::dynamic_pointer_cast<OceanViewController>(picker.presentedViewController());
+        if (ocean)
+            settleAll();
+        return ocean;
+    }
+
+    // The first tile wholly on screen whose programme belongs to a series and opens its
+    // programme page (not the live, birthday or add-profile tile). `ordinaryOnly` also leaves
+    // out plugs, recommendations and medium tiles, the kinds a watched episode does not turn
+    // into a continue-watching tile.
+    static std::shared_ptr<platform::ui::View> seriesTile(OceanViewController& ocean, bool ordinaryOnly = false)
+    {
+        const auto quilt = ocean.collectionView();
+        for (const auto& cell : quilt->visibleCells()) {
+            const auto path = quilt->indexPathForCell(*cell);
+            const auto programme = path ? ocean.programs().value(path->item) : nullptr;
+            if (!programme || programme->seriesId().value_or(QString()).isEmpty())
+                continue;
+            const QString source = programme->source().value_or(QString());
+            if (source == ProgramSource::live || source == ProgramSource::birthday || source == ProgramSource::addProfile)
+                continue;
+            if (ordinaryOnly
+                && (source == ProgramSource::plugs || source == ProgramSource::recommended
+                    || programme->size() == ProgramSize::medium))
+                continue;
+            if (ocean.view()->bounds().contains(quilt->convertRectToView(cell->frame(), ocean.view().get())))
+                return cell;
+        }
+        return nullptr;
+    }
+
+private:
+    std::optional<platform::ScopedDevice> device_;
+    QList<QPair<QString, QString>> saved_;
+};
+
+// The same walk on each device the test is instantiated with.
+class DemoCatalogueWalkOnDevices : public DemoCatalogueWalk, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* walkDevice() const override { return GetParam(); }
+};
+
+} // namespace oceantest

@@ -289,13 +289,17 @@ void CollectionView::updateVisibleElements(const std::set<IndexPath>* fadingIn)
         if (!view)
             continue;
         const bool fades = fadingIn && key.category == CollectionElementCategory::Cell && fadingIn->count(key.indexPath);
+        // A cell fades in to the alpha it was filled with (a data source may dim it), not the
+        // layout's.
+        double filledAlpha = element->alpha;
         View::performWithoutAnimation([&] {
             applyAttributes(*view, *element);
+            filledAlpha = view->alpha();
             if (fades)
                 view->setAlpha(0);
         });
         if (fades)
-            view->setAlpha(element->alpha);
+            view->setAlpha(filledAlpha);
         place(key, view);
         if (key.category == CollectionElementCategory::Cell) {
             auto cell = std::static_pointer_cast<CollectionViewCell>(view);

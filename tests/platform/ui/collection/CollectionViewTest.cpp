@@ -130,6 +130,27 @@ TEST(CollectionView, ReloadsLetTheCellsOnDisplayGoAndAskForThemAnew)
                                             "display:0.2", "display:0.3"}));
 }
 
+TEST(CollectionView, ACellMadeAnewInABatchFadesInToTheAlphaItsDataSourceGaveIt)
+{
+    TestLoop loop;
+    auto source = std::make_shared<TileSource>();
+    source->counts = {10};
+    auto view = makeCollectionView(QRectF(0, 0, 500, 100), horizontalFlow(), source);
+    view->layoutIfNeeded();
+    source->cellAlpha = {{IndexPath(0, 3), 0.5}, {IndexPath(0, 0), 0.25}};
+    source->counts = {11};
+    view->performBatchUpdates(
+        [&] {
+            view->reloadItems({IndexPath(0, 2)});
+            view->insertItems({IndexPath(0, 0)});
+        },
+        nullptr);
+    loop.advance(CollectionView::updateAnimationDuration + 0.05);
+    EXPECT_EQ(view->cellForItemAtIndexPath(IndexPath(0, 3))->alpha(), 0.5) << "reloaded, now one place on";
+    EXPECT_EQ(view->cellForItemAtIndexPath(IndexPath(0, 0))->alpha(), 0.25) << "inserted";
+    EXPECT_EQ(view->cellForItemAtIndexPath(IndexPath(0, 1))->alpha(), 1);
+}
+
 TEST(CollectionView, BatchUpdatesKeepTheCellsOfRemainingItemsAndCompleteAfterTheAnimation)
 {
     TestLoop loop;

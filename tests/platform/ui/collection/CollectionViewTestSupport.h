@@ -39,6 +39,8 @@ public:
     QString cellId = QStringLiteral("Tile");
     // The frame each item's cell had when the collection view handed it out to be filled.
     std::map<IndexPath, QRectF> frameWhenFilled;
+    // Alphas the data source gives some items' cells (the others keep the layout's).
+    std::map<IndexPath, double> cellAlpha;
 
     static QString text(const IndexPath& path) { return QStringLiteral("%1.%2").arg(path.section).arg(path.item); }
 
@@ -52,6 +54,8 @@ public:
         if (auto tile = std::dynamic_pointer_cast<TileCell>(cell))
             tile->shows = path;
         cell->setAccessibilityLabel(text(path));
+        if (const auto alpha = cellAlpha.find(path); alpha != cellAlpha.end())
+            cell->setAlpha(alpha->second);
         return cell;
     }
     std::shared_ptr<platform::ui::CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView& view,

@@ -11,10 +11,15 @@
 #include "model/ProgramSource.h"
 #include "network/ImageFetcher.h"
 #include "platform/media/ScriptedMedia.h"
+#include "platform/services/Camera.h"
+#include "platform/services/PhotoLibrary.h"
+#include "platform/services/ScriptedCamera.h"
 #include "platform/ui/screen/Storyboard.h"
 #include "player/MinimizedPlayerView.h"
 #include "player/ZULPlayer.h"
 #include "profiles/SelectUserViewController.h"
+
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -57,10 +62,27 @@ protected:
             platform::media::ScriptedMedia::instance().uninstall();
         }
         OceanScreenTest::TearDown();
+        if (album_) {
+            platform::services::Camera::resetBackend();
+            platform::services::PhotoLibrary::setPicturesFolderForTesting(std::nullopt);
+            album_.reset();
+        }
         for (const auto& [key, value] : saved_)
             platform::Settings::instance().setValue(key, value);
         ImageFetcher::sharedFetcher().reloadCache();
         device_.reset();
+    }
+
+    // A front camera that takes `jpeg`, and an empty album, for the photo screen.
+    void useScriptedCamera(const QByteArray& jpeg)
+    {
+        auto camera = std::make_shared<platform::services::ScriptedCamera>();
+        camera->setDevices({{"webcam", "Webcam", platform::services::CaptureDevicePosition::Unspecified}});
+        camera->setPictureJpeg(jpeg);
+        platform::services::Camera::setBackend(camera);
+        album_.emplace();
+        ASSERT_TRUE(album_->isValid());
+        platform::services::PhotoLibrary::setPicturesFolderForTesting(album_->path());
     }
 
     // Lets requests, pictures, transitions and reveals finish.
@@ -92,6 +114,15 @@ protected:
         window->setRootScreen(picker);
         settleAll();
         return picker;
+    }
+
+    // The screen on top of the window's presentations.
+    std::shared_ptr<platform::ui::Screen> topScreen() const
+    {
+        auto screen = window->rootScreen();
+        while (screen && screen->presentedViewController())
+            screen = screen->presentedViewController();
+        return screen;
     }
 
     // The first child's photo on the picker opens the main screen, which loads its quilt; null
@@ -134,6 +165,7 @@ protected:
 private:
     std::optional<platform::ScopedDevice> device_;
     QList<QPair<QString, QString>> saved_;
+    std::optional<QTemporaryDir> album_;
 };
 
 // The same walk on each device the test is instantiated with.

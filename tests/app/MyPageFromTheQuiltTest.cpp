@@ -3,50 +3,25 @@
 // ago; the page shows them under "Sist sett" with their pictures and bars, and the newer episodes
 // of their series that the demo server answers; its exit button goes back to the main screen.
 
-#include "../browse/OceanScreenTestSupport.h"
+#include "DemoCatalogueWalk.h"
 
 #include "browse/MyPageViewController.h"
 #include "catalogue/demo/DemoCatalogue.h"
 #include "Views/ButtonWithBackground.h"
 #include "Views/MyPageEpisodeCollectionViewCell.h"
-#include "network/ImageFetcher.h"
 #include "store/WatchedEpisode.h"
-
-#include <optional>
 
 using namespace oceantest;
 using platform::ui::IndexPath;
 
 namespace {
 
-class MyPageFromTheQuilt : public OceanScreenTest, public ::testing::WithParamInterface<const char*> {
+class MyPageFromTheQuilt : public DemoCatalogueWalkOnDevices {
 protected:
     void SetUp() override
     {
-        device_.emplace(*platform::Device::fromName(GetParam()));
-        OceanScreenTest::SetUp();
-        server.clearCannedAnswers();
-        saved_.append({"imageServiceBaseURL", platform::Settings::instance().value("imageServiceBaseURL")});
-        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
+        DemoCatalogueWalkOnDevices::SetUp();
         ImageFetcher::sharedFetcher().invalidateImageCache();
-    }
-
-    void TearDown() override
-    {
-        OceanScreenTest::TearDown();
-        for (const auto& [key, value] : saved_)
-            platform::Settings::instance().setValue(key, value);
-        device_.reset();
-    }
-
-    void settleAll()
-    {
-        for (int round = 0; round < 3; ++round) {
-            settle();
-            platform::BackgroundQueue::waitForIdle();
-            loop.advance(0.7);
-        }
-        settle();
     }
 
     // The child watched the oldest available episode of the first `count` series that have
@@ -84,10 +59,6 @@ protected:
         }
         return watched;
     }
-
-private:
-    std::optional<platform::ScopedDevice> device_;
-    QList<QPair<QString, QString>> saved_;
 };
 
 } // namespace
@@ -119,7 +90,7 @@ TEST_P(MyPageFromTheQuilt, TheMyPageButtonOpensLastSeenAndNewEpisodes)
     const auto newTiles = pad ? myPage->bottomCollectionView() : top;
     const int section = pad ? 0 : 1;
     EXPECT_GT(newTiles->numberOfItemsInSection(section), 0);
-    savePicture(QStringLiteral("app-my-page-%1").arg(GetParam()));
+    saveScreen(QStringLiteral("app-my-page"));
 
     touches->tap(*myPage->exitButton());
     settleAll();

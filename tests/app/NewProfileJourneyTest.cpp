@@ -3,12 +3,9 @@
 // the camera, birthday) end back at the picker, which lists the new child; the new child's photo
 // then opens the main screen.
 
-#include "../browse/OceanScreenTestSupport.h"
+#include "DemoCatalogueWalk.h"
 
 #include "browse/OceanViewController.h"
-#include "platform/services/Camera.h"
-#include "platform/services/PhotoLibrary.h"
-#include "platform/services/ScriptedCamera.h"
 #include "platform/ui/screen/Storyboard.h"
 #include "platform/ui/text/TextField.h"
 #include "profiles/CaptureImageViewController.h"
@@ -19,35 +16,17 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <QTemporaryDir>
-
-#include <optional>
 
 using namespace oceantest;
 
 namespace {
 
-class NewProfileJourney : public OceanScreenTest, public ::testing::WithParamInterface<const char*> {
+class NewProfileJourney : public DemoCatalogueWalkOnDevices {
 protected:
     void SetUp() override
     {
-        device_.emplace(*platform::Device::fromName(GetParam()));
-        OceanScreenTest::SetUp();
-        server.clearCannedAnswers();  // the demo catalogue answers everything
-        camera_ = std::make_shared<platform::services::ScriptedCamera>();
-        camera_->setDevices({{"webcam", "Webcam", platform::services::CaptureDevicePosition::Unspecified}});
-        camera_->setPictureJpeg(cameraPicture());
-        platform::services::Camera::setBackend(camera_);
-        ASSERT_TRUE(album_.isValid());
-        platform::services::PhotoLibrary::setPicturesFolderForTesting(album_.path());
-    }
-
-    void TearDown() override
-    {
-        OceanScreenTest::TearDown();
-        platform::services::Camera::resetBackend();
-        platform::services::PhotoLibrary::setPicturesFolderForTesting(std::nullopt);
-        device_.reset();
+        DemoCatalogueWalkOnDevices::SetUp();
+        useScriptedCamera(cameraPicture());
     }
 
     // A face-like picture: a round head on a light background, wider than high.
@@ -72,20 +51,7 @@ protected:
         return data;
     }
 
-    std::shared_ptr<platform::ui::Screen> top() const
-    {
-        auto screen = window->rootScreen();
-        while (screen && screen->presentedViewController())
-            screen = screen->presentedViewController();
-        return screen;
-    }
-
-    void saveScreen(const QString& name) { savePicture(QStringLiteral("new-profile-%1-%2").arg(name, GetParam())); }
-
-private:
-    std::optional<platform::ScopedDevice> device_;
-    std::shared_ptr<platform::services::ScriptedCamera> camera_;
-    QTemporaryDir album_;
+    void saveStep(const QString& name) { saveScreen(QStringLiteral("new-profile-%1").arg(name)); }
 };
 
 } // namespace
@@ -99,17 +65,17 @@ TEST_P(NewProfileJourney, TheAddTileLeadsThroughNamePhotoAndBirthdayBackToThePic
     ASSERT_EQ(picker->userProfiles().size(), 1);
 
     tapLabel("Legg til ny bruker");
-    const auto name = std::dynamic_pointer_cast<RegisterNameViewController>(top());
+    const auto name = std::dynamic_pointer_cast<RegisterNameViewController>(topScreen());
     ASSERT_TRUE(name);
     const auto field = std::dynamic_pointer_cast<platform::ui::TextField>(window->firstResponder());
     ASSERT_TRUE(field) << "the keyboard is up";
     for (const QChar c : QStringLiteral("Nora "))
         field->insertText(QString(c));
     loop.advance(1);
-    saveScreen("name");
+    saveStep("name");
 
     tapLabel("Neste");
-    const auto photo = std::dynamic_pointer_cast<CaptureImageViewController>(top());
+    const auto photo = std::dynamic_pointer_cast<CaptureImageViewController>(topScreen());
     ASSERT_TRUE(photo);
     tapLabel("Ta bilde");
     ASSERT_TRUE(loop.runUntil([&] {
@@ -117,10 +83,10 @@ TEST_P(NewProfileJourney, TheAddTileLeadsThroughNamePhotoAndBirthdayBackToThePic
         return !photo->userImage().isNull();
     }));
     loop.advance(1.5);
-    saveScreen("photo");
+    saveStep("photo");
 
     tapLabel("Neste");
-    const auto birthday = std::dynamic_pointer_cast<RegisterBirthdayViewController>(top());
+    const auto birthday = std::dynamic_pointer_cast<RegisterBirthdayViewController>(topScreen());
     ASSERT_TRUE(birthday);
     tapLabel("Velg dag");
     tapLabel("2");
@@ -128,11 +94,11 @@ TEST_P(NewProfileJourney, TheAddTileLeadsThroughNamePhotoAndBirthdayBackToThePic
     tapLabel("mars");
     EXPECT_EQ(birthday->dayLabel()->text(), "2");
     EXPECT_EQ(birthday->monthLabel()->text(), "mars");
-    saveScreen("birthday");
+    saveStep("birthday");
 
     tapLabel("Ferdig");
     loop.advance(2);
-    EXPECT_EQ(top(), picker) << "the picker closed the wizard";
+    EXPECT_EQ(topScreen(), picker) << "the picker closed the wizard";
     ASSERT_EQ(picker->userProfiles().size(), 2);
     const auto child = picker->userProfiles().at(1);
     EXPECT_EQ(child->name(), "Nora");
@@ -142,13 +108,13 @@ TEST_P(NewProfileJourney, TheAddTileLeadsThroughNamePhotoAndBirthdayBackToThePic
     EXPECT_EQ(QImage::fromData(*child->image()).size(), QSize(480, 480)) << "the square of the camera picture";
     window->layoutIfNeeded();
     ASSERT_TRUE(window->viewWithAccessibilityLabel("Profil 2"));
-    saveScreen("picker");
+    saveStep("picker");
 
     // The new child's photo opens the main screen with the demo catalogue's programmes.
     tapLabel("Profil 2");
     loop.advance(2);
     settle();
-    const auto ocean = std::dynamic_pointer_cast<OceanViewController>(top());
+    const auto ocean = std::dynamic_pointer_cast<OceanViewController>(topScreen());
     ASSERT_TRUE(ocean);
     EXPECT_EQ(DataHandler::sharedDataHandler().currentUserProfile(), child);
 }

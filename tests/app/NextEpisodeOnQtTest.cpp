@@ -4,7 +4,7 @@
 // of playback a scrubber dropped at its very end slides to the next episode, whose countdown ends
 // in playback, and the first episode is in the watched list with the seconds played.
 
-#include "../browse/OceanScreenTestSupport.h"
+#include "DemoCatalogueWalk.h"
 
 #include "browse/ProgramInfoViewController.h"
 #include "Views/CustomButton.h"
@@ -39,11 +39,11 @@ QString generatedStreams()
     return QDir(folder).canonicalPath();
 }
 
-class NextEpisodeOnQt : public OceanScreenTest {
+class NextEpisodeOnQt : public DemoCatalogueWalk {
 protected:
     void SetUp() override
     {
-        OceanScreenTest::SetUp();
+        DemoCatalogueWalk::SetUp();
         const QString streams = generatedStreams();
         if (streams.isEmpty())
             GTEST_SKIP() << "The HLS test streams are missing: run scripts/make-test-streams <build dir>/test-streams";
@@ -52,12 +52,10 @@ protected:
         if (!QMediaPlayer().isAvailable())
             GTEST_SKIP() << "Qt Multimedia has no working backend on this machine";
         catalogue::hls::setStreamsFolder(streams);
-        server.clearCannedAnswers();
-        for (const char* key : {"mediaElementBaseURL", "mediaElementApiKey", "imageServiceBaseURL"})
+        for (const char* key : {"mediaElementBaseURL", "mediaElementApiKey"})
             saved_.append({key, platform::Settings::instance().value(key)});
         platform::Settings::instance().setValue("mediaElementBaseURL", url("/mediaelement/").toString());
         platform::Settings::instance().setValue("mediaElementApiKey", server.demo().apiKey());
-        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
         ZULPlayer::sharedPlayer().resetForTests();
         MinimizedPlayerView::resetSharedInstanceForTests();
     }
@@ -66,19 +64,9 @@ protected:
     {
         ZULPlayer::sharedPlayer().resetForTests();
         MinimizedPlayerView::resetSharedInstanceForTests();
-        OceanScreenTest::TearDown();
+        DemoCatalogueWalk::TearDown();
         for (const auto& [key, value] : saved_)
             platform::Settings::instance().setValue(key, value);
-    }
-
-    void settleAll()
-    {
-        for (int round = 0; round < 3; ++round) {
-            settle();
-            platform::BackgroundQueue::waitForIdle();
-            loop.advance(0.7);
-        }
-        settle();
     }
 
     // An available episode of a series with at least three available episodes, as the catalogue

@@ -2,13 +2,11 @@
 // birthday the birthday tile plays the song to its end and comes back to the main screen, and the
 // live tile opens the live player on the channel.
 
-#include "../browse/OceanScreenTestSupport.h"
+#include "DemoCatalogueWalk.h"
 
-#include "model/ProgramSource.h"
 #include "platform/media/ScriptedMedia.h"
 #include "player/BirthdayPlayerViewController.h"
 #include "player/LivePlayerViewController.h"
-#include "player/MinimizedPlayerView.h"
 #include "player/ZULPlayer.h"
 #include "store/DataHandler.h"
 
@@ -16,46 +14,25 @@ using namespace oceantest;
 
 namespace {
 
-class PlayersFromTheQuilt : public OceanScreenTest {
+class PlayersFromTheQuilt : public DemoCatalogueWalk {
 protected:
+    bool walkPlaysStreams() const override { return true; }
+
     void SetUp() override
     {
-        OceanScreenTest::SetUp();
-        // The demo catalogue answers everything: feed, channel, streams, pictures.
-        server.clearCannedAnswers();
-        for (const char* key : {"mediaElementBaseURL", "mediaElementApiKey", "imageServiceBaseURL", "birthdaySongMediaId"})
-            saved_.append({key, platform::Settings::instance().value(key)});
-        platform::Settings::instance().setValue("mediaElementBaseURL", url("/mediaelement/").toString());
-        platform::Settings::instance().setValue("mediaElementApiKey", server.demo().apiKey());
-        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
+        DemoCatalogueWalk::SetUp();
+        savedSongId_ = platform::Settings::instance().value("birthdaySongMediaId");
         platform::Settings::instance().setValue("birthdaySongMediaId", "demo-birthday-song");
         // The demo schedule is the day of the test's clock.
         const QDateTime start = loop.now();
         server.demo().setClock([start] { return start; });
-        platform::media::ScriptedMedia::instance().install();
-        ZULPlayer::sharedPlayer().resetForTests();
-        MinimizedPlayerView::resetSharedInstanceForTests();
     }
 
     void TearDown() override
     {
-        ZULPlayer::sharedPlayer().resetForTests();
-        MinimizedPlayerView::resetSharedInstanceForTests();
-        platform::media::ScriptedMedia::instance().uninstall();
-        OceanScreenTest::TearDown();
+        DemoCatalogueWalk::TearDown();
         server.demo().setClock(nullptr);
-        for (const auto& [key, value] : saved_)
-            platform::Settings::instance().setValue(key, value);
-    }
-
-    void settleAll()
-    {
-        for (int round = 0; round < 3; ++round) {
-            settle();
-            platform::BackgroundQueue::waitForIdle();
-            loop.advance(0.7);
-        }
-        settle();
+        platform::Settings::instance().setValue("birthdaySongMediaId", savedSongId_);
     }
 
     // The tile of that source, scrolled to the middle of the quilt.
@@ -76,7 +53,7 @@ protected:
     }
 
 private:
-    QList<QPair<QString, QString>> saved_;
+    QString savedSongId_;
 };
 
 } // namespace

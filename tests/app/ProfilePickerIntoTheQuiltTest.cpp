@@ -2,7 +2,7 @@
 // child's photo, the greeting, and the zoom of the photo into the main screen's My-page button,
 // which then shows the child's photo over the demo feed's tiles.
 
-#include "../browse/OceanScreenTestSupport.h"
+#include "DemoCatalogueWalk.h"
 
 #include "Views/ButtonWithBackground.h"
 #include "app/AppConstants.h"
@@ -22,37 +22,13 @@ bool isGreen(const QColor& colour)
     return std::abs(colour.red() - 40) < 6 && std::abs(colour.green() - 170) < 6 && std::abs(colour.blue() - 60) < 6;
 }
 
-class ProfilePickerIntoTheQuilt : public OceanScreenTest {
+class ProfilePickerIntoTheQuilt : public DemoCatalogueWalk {
 protected:
     void SetUp() override
     {
-        OceanScreenTest::SetUp();
-        // The demo catalogue answers everything: feed, schedule and pictures.
-        server.clearCannedAnswers();
-        saved_ = platform::Settings::instance().value("imageServiceBaseURL");
-        platform::Settings::instance().setValue("imageServiceBaseURL", url("/images").toString());
+        DemoCatalogueWalk::SetUp();
         platform::services::SystemSound::shared().setOutputEnabled(false);
     }
-
-    void TearDown() override
-    {
-        OceanScreenTest::TearDown();
-        platform::Settings::instance().setValue("imageServiceBaseURL", saved_);
-    }
-
-    // Lets requests, pictures and animations finish.
-    void settleAll()
-    {
-        for (int round = 0; round < 3; ++round) {
-            settle();
-            platform::BackgroundQueue::waitForIdle();
-            loop.advance(0.7);
-        }
-        settle();
-    }
-
-private:
-    QString saved_;
 };
 
 } // namespace
@@ -110,5 +86,5 @@ TEST_F(ProfilePickerIntoTheQuilt, APhotoTappedInThePickerFliesIntoTheMyPageButto
     const QImage shown = button->image().pixels();
     ASSERT_FALSE(shown.isNull()) << "the child's photo in the My-page button";
     EXPECT_TRUE(isGreen(shown.pixelColor(shown.rect().center())));
-    savePicture(QStringLiteral("picker-into-the-quilt"));
+    saveScreen(QStringLiteral("picker-into-the-quilt"));
 }

@@ -7,8 +7,6 @@
 
 #include "Views/ButtonWithBackground.h"
 #include "platform/core/Random.h"
-#include "platform/services/Camera.h"
-#include "platform/services/ScriptedCamera.h"
 #include "platform/ui/collection/TableView.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
@@ -35,16 +33,7 @@ protected:
         // Ada (current, no birthday) and Bo, born on the 3rd of July.
         DataHandler::sharedDataHandler().saveNewUserProfileWithImage(QImage(), QStringLiteral("Bo"), 2, 6,
                                                                      std::nullopt, std::nullopt);
-        camera_ = std::make_shared<platform::services::ScriptedCamera>();
-        camera_->setDevices({{"webcam", "Webcam", platform::services::CaptureDevicePosition::Unspecified}});
-        camera_->setPictureJpeg(cameraPicture());
-        platform::services::Camera::setBackend(camera_);
-    }
-
-    void TearDown() override
-    {
-        DemoCatalogueWalkOnDevices::TearDown();
-        platform::services::Camera::resetBackend();
+        useScriptedCamera(cameraPicture());
     }
 
     // A 640 x 480 camera picture, light blue all over.
@@ -73,14 +62,6 @@ protected:
         auto settings = std::dynamic_pointer_cast<SettingsViewController>(picker.presentedViewController());
         settleAll();
         return settings;
-    }
-
-    std::shared_ptr<platform::ui::Screen> top() const
-    {
-        auto screen = window->rootScreen();
-        while (screen && screen->presentedViewController())
-            screen = screen->presentedViewController();
-        return screen;
     }
 
     void tapView(const platform::ui::View& view)
@@ -115,9 +96,6 @@ protected:
             return label && label->text() == text && !label->isHidden() && label->alpha() > 0;
         });
     }
-
-private:
-    std::shared_ptr<platform::services::ScriptedCamera> camera_;
 };
 
 } // namespace
@@ -209,7 +187,7 @@ TEST_P(SettingsFromThePicker, TheAddButtonRunsTheWholeWizardAndTheNewChildIsList
     settleAll();
 
     // The name.
-    const auto name = std::dynamic_pointer_cast<RegisterNameViewController>(top());
+    const auto name = std::dynamic_pointer_cast<RegisterNameViewController>(topScreen());
     ASSERT_TRUE(name) << "the wizard's name step";
     const auto nameField = std::dynamic_pointer_cast<platform::ui::TextField>(window->firstResponder());
     ASSERT_TRUE(nameField) << "the keyboard is up";
@@ -219,7 +197,7 @@ TEST_P(SettingsFromThePicker, TheAddButtonRunsTheWholeWizardAndTheNewChildIsList
     settleAll();
 
     // The photo, with the camera.
-    const auto photo = std::dynamic_pointer_cast<CaptureImageViewController>(top());
+    const auto photo = std::dynamic_pointer_cast<CaptureImageViewController>(topScreen());
     ASSERT_TRUE(photo) << "the wizard's photo step";
     EXPECT_TRUE(photo->isCreatingNewUserProfile());
     tapView(*photo->captureImageButton());
@@ -233,7 +211,7 @@ TEST_P(SettingsFromThePicker, TheAddButtonRunsTheWholeWizardAndTheNewChildIsList
     settleAll();
 
     // The birthday: the 2nd of March.
-    const auto birthday = std::dynamic_pointer_cast<RegisterBirthdayViewController>(top());
+    const auto birthday = std::dynamic_pointer_cast<RegisterBirthdayViewController>(topScreen());
     ASSERT_TRUE(birthday) << "the wizard's birthday step";
     tapView(*birthday->dayView());
     tapView(*birthday->view()->viewWithAccessibilityLabel(QStringLiteral("2")));
@@ -245,7 +223,7 @@ TEST_P(SettingsFromThePicker, TheAddButtonRunsTheWholeWizardAndTheNewChildIsList
     settleAll();
 
     // Back on the settings screen, which lists and stores the new child.
-    EXPECT_EQ(top(), settings) << "the wizard is gone";
+    EXPECT_EQ(topScreen(), settings) << "the wizard is gone";
     ASSERT_EQ(settings->userProfiles().size(), 3);
     const auto nora = DataHandler::sharedDataHandler().getUserProfiles().at(2);
     EXPECT_EQ(nora->name(), "Nora");

@@ -22,7 +22,7 @@ QString testStreamsFolder()
     const QString folder = !fromEnvironment.isEmpty()
         ? fromEnvironment
         : QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../test-streams");
-    if (!QFileInfo::exists(folder + "/.complete-v2"))
+    if (!QFileInfo::exists(folder + "/.complete-v3"))
         return {};
     return QDir(folder).canonicalPath();
 }

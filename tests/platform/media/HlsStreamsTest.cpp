@@ -173,7 +173,7 @@ TEST_F(HlsStreamsTest, AnOnDemandStreamRepeatsItsLoopThenEndsOnATailOfTheSeconds
     EXPECT_FALSE(OnDemandStream::mediaPlaylist("live-and-missing", "600", 95'000));
 }
 
-TEST_F(HlsStreamsTest, EachPartOfAMultiPartProgrammeHasItsOwnStream)
+TEST_F(HlsStreamsTest, EachPartOfAMultiPartProgrammeAndTheBirthdaySongHaveStreamsOfTheirOwn)
 {
     const QString multi = programWithParts(true);
     ASSERT_FALSE(multi.isEmpty());
@@ -183,6 +183,9 @@ TEST_F(HlsStreamsTest, EachPartOfAMultiPartProgrammeHasItsOwnStream)
     EXPECT_FALSE(first.isEmpty());
     EXPECT_NE(first, second);
     EXPECT_NE(first, single);
+    const QByteArray song = get("/hls/demo-birthday-song/0/600/seg0.ts").body;
+    EXPECT_FALSE(song.isEmpty());
+    EXPECT_NE(song, single);
 }
 
 TEST_F(HlsStreamsTest, RequestsOutsideTheStreamsAreRefused)

@@ -13,7 +13,7 @@ QString testStreamsFolder()
                                ? fromEnvironment
                                : QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../test-streams");
     // The generator leaves this mark once the folder is complete.
-    if (!QFileInfo::exists(folder + "/.complete-v2"))
+    if (!QFileInfo::exists(folder + "/.complete-v3"))
         return {};
     return QDir(folder).canonicalPath();
 }

@@ -13,6 +13,8 @@ std::optional<QString> streamForMedia(const demo::DemoCatalogue& catalogue, cons
         return std::nullopt;
     if (demo::findChannel(mediaId))
         return QString::fromLatin1(liveStream);
+    if (mediaId == QLatin1String(demo::birthdaySongMediaId))
+        return QString::fromLatin1(birthdayStream);
     if (*parts > 1)
         return QString::fromLatin1(part % 2 == 0 ? firstPartStream : secondPartStream);
     return QString::fromLatin1(onDemandStream);

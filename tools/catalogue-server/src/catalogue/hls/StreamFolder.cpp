@@ -15,7 +15,8 @@ std::optional<QString> chosenFolder;
 bool isStreamName(const QString& name)
 {
     return name == QLatin1String(onDemandStream) || name == QLatin1String(firstPartStream) ||
-           name == QLatin1String(secondPartStream) || name == QLatin1String(liveStream);
+           name == QLatin1String(secondPartStream) || name == QLatin1String(liveStream) ||
+           name == QLatin1String(birthdayStream);
 }
 
 bool isVariantFileName(const QString& name)

@@ -19,6 +19,7 @@ inline constexpr const char* onDemandStream = "ondemand";
 inline constexpr const char* firstPartStream = "multipart/0";
 inline constexpr const char* secondPartStream = "multipart/1";
 inline constexpr const char* liveStream = "live";
+inline constexpr const char* birthdayStream = "birthday";
 
 // The variants each stream comes in, as they are named in the master playlist and the folder.
 bool isVariantName(const QString& name);

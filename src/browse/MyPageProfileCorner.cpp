@@ -369,11 +369,6 @@ void MyPageViewController::settingButtonClicked()
     presentParentPopover();
 }
 
-void MyPageViewController::presentParentPopover()
-{
-    // The parents' gate that leads to settings is not built yet.
-}
-
 void MyPageViewController::changeProfileButton()
 {
     analytics().logEvent(kGACategoryMyPage, kGAActionSwitchProfile, QString());

@@ -26,6 +26,7 @@
 #include "platform/ui/view/Layer.h"
 #include "platform/ui/view/LayoutConstraint.h"
 #include "platform/ui/window/Accessibility.h"
+#include "profiles/ViewSettingsTransition.h"
 
 #include <QVersionNumber>
 
@@ -120,6 +121,7 @@ MyPageViewController::~MyPageViewController()
             sparkles->removeFromSuperlayer();
     }
     infoPageTransition_.reset();
+    settingsTransition_.reset();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     controllerDealloc();
 }
@@ -201,6 +203,8 @@ void MyPageViewController::viewDidLoad()
 
     recentEpisodesArray_.clear();
     infoPageTransition_ = std::make_shared<ViewInfoPageFromMyPageTransition>();
+    settingsTransition_ = std::make_shared<ViewSettingsTransition>();
+    styleParentPopover();
     jsonHelper_ = std::make_shared<JSONHelper>();
 
     std::weak_ptr<MyPageViewController> weakSelf = sharedAs<MyPageViewController>();
@@ -344,6 +348,7 @@ void MyPageViewController::buildScene()
     padEmptyViewBottomLabel_ = emptyBottom;
 
     buildProfileButtons();
+    buildParentPopover();
 
     for (const auto& constraint : {collectionViewHeightConstraint_, backgroundImageViewBottomConstraint_,
                                    phoneNewEpisodeLeadingConstraint_, lastSeenLeadingConstraint_})

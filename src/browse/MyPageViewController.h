@@ -19,11 +19,13 @@
 class ButtonWithBackground;
 class PPEmitterLayer;
 class BackgroundImageView;
+class BackgroundView;
 class EpisodeRecord;
 class JSONHelper;
 class NewEpisode;
 class Program;
 class ViewInfoPageFromMyPageTransition;
+class ViewSettingsTransition;
 class WatchedEpisode;
 
 namespace platform {
@@ -142,8 +144,13 @@ public:
     // Settings or "Bytt bruker", by the number of profiles.
     void setChangeProfileButtonImage();
     void settingButtonClicked();
-    // The parents' gate in front of settings.
+    // The parents' gate in front of settings (the profile picker's gate, logged under "My page"):
+    // a popover asks for a two-finger swipe in a direction drawn at random; under VoiceOver
+    // settings open at once, as after a leftward swipe.
     void presentParentPopover();
+    void closeParentPopoverButtonTapped();
+    // The gate passed: settings slide in the way the swipe went.
+    void openSettingsPage(platform::ui::GestureRecognizer& recognizer);
     void changeProfileButton();
     void prepareForSegue(const platform::ui::StoryboardSegue& segue, platform::ui::View* sender) override;
     // Back to the main screen: dismisses this page over it, or makes a new main screen the root.
@@ -162,6 +169,7 @@ public:
         return selectedFromCollectionView_.lock();
     }
     const std::shared_ptr<ViewInfoPageFromMyPageTransition>& infoPageTransition() const { return infoPageTransition_; }
+    const std::shared_ptr<ViewSettingsTransition>& settingsTransition() const { return settingsTransition_; }
 
     // --- Outlets ---------------------------------------------------------------------------------
     std::shared_ptr<platform::ui::CollectionView> topCollectionView() const { return topCollectionView_.lock(); }
@@ -182,6 +190,14 @@ public:
     std::shared_ptr<ButtonWithBackground> colorButton() const { return colorButton_.lock(); }
     std::shared_ptr<ButtonWithBackground> changeProfileButtonView() const { return changeProfileButton_.lock(); }
     std::shared_ptr<ButtonWithBackground> settingButton() const { return settingButton_.lock(); }
+    std::shared_ptr<platform::ui::View> parentPopoverView() const { return parentPopoverView_.lock(); }
+    std::shared_ptr<BackgroundView> parentPopoverBackgroundView() const { return parentPopoverBackgroundView_.lock(); }
+    std::shared_ptr<platform::ui::Label> parentPopoverViewLabel() const { return parentPopoverViewLabel_.lock(); }
+    std::shared_ptr<platform::ui::Label> parentPopoverViewSubtitleLabel() const
+    {
+        return parentPopoverViewSubtitleLabel_.lock();
+    }
+    std::shared_ptr<ButtonWithBackground> closePopoverButton() const { return closePopoverButton_.lock(); }
     const std::shared_ptr<platform::ui::LayoutConstraint>& collectionViewHeightConstraint() const
     {
         return collectionViewHeightConstraint_;
@@ -226,6 +242,9 @@ private:
     // The profile corner's buttons (the exit button among them).
     void buildProfileButtons();
     void layoutProfileButtons(const QSizeF& page);
+    // The gate's popover over the whole page, hidden; styled at load.
+    void buildParentPopover();
+    void styleParentPopover();
     void stopLongPressTimer();
     void layoutScene();
     // R: "Sist sett" from a fresh filtered list.
@@ -274,6 +293,12 @@ private:
     std::weak_ptr<ButtonWithBackground> colorButton_;
     std::weak_ptr<ButtonWithBackground> changeProfileButton_;
     std::weak_ptr<ButtonWithBackground> settingButton_;
+    std::weak_ptr<platform::ui::View> parentPopoverView_;
+    std::weak_ptr<BackgroundView> parentPopoverBackgroundView_;
+    std::weak_ptr<platform::ui::Label> parentPopoverViewLabel_;
+    std::weak_ptr<platform::ui::Label> parentPopoverViewSubtitleLabel_;
+    std::weak_ptr<ButtonWithBackground> closePopoverButton_;
+    std::shared_ptr<ViewSettingsTransition> settingsTransition_;
     std::shared_ptr<PPEmitterLayer> particleEffect_;
     std::shared_ptr<platform::Timer> longPressTimer_;
     int longPressCounter_ = 0;

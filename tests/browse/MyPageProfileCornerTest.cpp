@@ -14,6 +14,7 @@
 #include "browse/OceanViewController.h"
 #include "platform/ui/window/Application.h"
 #include "platform/ui/window/Window.h"
+#include "profiles/ColorAndThemeSelectorViewController.h"
 #include "profiles/SelectUserViewController.h"
 
 using namespace mypagetest;
@@ -190,15 +191,19 @@ TEST_F(MyPageProfileCorner, ByttBrukerOpensAPickerThatSkipsItsIntroWithoutAnimat
     EXPECT_EQ(events().filter("|Switch profile|"), QStringList({"My page|Switch profile|"}));
 }
 
-TEST_F(MyPageProfileCorner, TheColourButtonsSegueLogsTheThemeChange)
+TEST_F(MyPageProfileCorner, TheColourButtonOpensTheChooserAndLogsTheThemeChange)
 {
-    if (!platform::ui::Storyboard::hasSegue(kMainStoryboard, "MyPage", "SelectColor"))
-        platform::ui::Storyboard::registerSegue(kMainStoryboard, "MyPage", "SelectColor", "birthday");
     openMyPage();
     loop.advance(0.5);
     input->tap(*myPage->colorButton());
-    EXPECT_TRUE(myPage->presentedViewController());
     EXPECT_EQ(events().filter("|Change theme|"), QStringList({"My page|Change theme|Touch"}));
+    // The chooser slides up over the page; the test lets it arrive, so no presentation is left
+    // running (and holding both screens) when the window goes.
+    loop.advance(1);
+    const auto chooser = std::dynamic_pointer_cast<ColorAndThemeSelectorViewController>(myPage->presentedViewController());
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(chooser->isOnDisplay());
+    EXPECT_FALSE(chooser->isBeingPresented());
 }
 
 TEST_F(MyPageProfileCorner, ExitOverAnyOtherScreenMakesANewMainScreenTheWindowsRoot)

@@ -14,6 +14,7 @@
 #include "browse/OceanViewController.h"
 #include "platform/ui/window/Application.h"
 #include "platform/ui/window/Window.h"
+#include "profiles/CaptureImageViewController.h"
 #include "profiles/ColorAndThemeSelectorViewController.h"
 #include "profiles/SelectUserViewController.h"
 
@@ -124,7 +125,8 @@ TEST_F(MyPageProfileCorner, HeldForOnePointFiveSecondsThePhotoScreenOpensAtOnce)
     loop.advance(1.45);
     EXPECT_EQ(presentedScene(), "");
     loop.advance(0.1);
-    EXPECT_EQ(presentedScene(), "CaptureImageViewController");
+    EXPECT_TRUE(std::dynamic_pointer_cast<CaptureImageViewController>(myPage->presentedViewController()))
+        << "the photo screen itself";
     EXPECT_TRUE(myPage->presentedViewController()->isOnDisplay()) << "presented without animation";
     EXPECT_FALSE(arc());
     EXPECT_TRUE(myPage->particleEffect()->isHidden());

@@ -71,6 +71,8 @@ protected:
         server.setCannedAnswer("GET", "/images", catalogue::Answer {200, "image/jpeg", jpegPicture(), {}});
         server.setCannedAnswer("GET", "/v1/search/indexelements", catalogue::Answer::json(searchIndex()));
         ImageFetcher::sharedFetcher().reloadCache();
+        // Each test asks for its own pictures: none kept from an earlier test of the run.
+        ImageFetcher::sharedFetcher().invalidateImageCache();
         Accessibility::clearRecordedPosts();
     }
 

@@ -19,11 +19,7 @@
 void registerMainStoryboard()
 {
     using platform::ui::Storyboard;
-    // Every scene of "Main"; those without their screen yet show a placeholder naming them.
-    Storyboard::registerPlaceholderScenes(kMainStoryboard,
-                                          {"SelectUser", "Ocean", "ProgramInfo", "MyPage", "Search", "Player",
-                                           "LivePlayer", "birthday", "Settings", "RegisterNameViewController",
-                                           "CaptureImageViewController", "BirthdayController"});
+    // Every scene of "Main" and its screen.
     Storyboard::registerScene(kMainStoryboard, kSelectUserScene,
                               [] { return std::make_shared<SelectUserViewController>(); });
     Storyboard::registerScene(kMainStoryboard, QStringLiteral("Ocean"),

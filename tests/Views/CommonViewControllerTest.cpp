@@ -62,8 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        Storyboard::registerScene(kMainStoryboard, "Player",
-                                  [] { return std::make_shared<platform::ui::PlaceholderScreen>("Player"); });
+        registerMainStoryboard();  // the real player again
         ScreenBaseTest::TearDown();
     }
 

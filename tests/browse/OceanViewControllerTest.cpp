@@ -37,7 +37,7 @@ QStringList sourcesOf(const OceanViewController& ocean)
 // A screen to take the main screen's place in the window for a moment.
 std::shared_ptr<platform::ui::Screen> otherScreen()
 {
-    return std::make_shared<platform::ui::PlaceholderScreen>(QStringLiteral("Other"));
+    return std::make_shared<platform::ui::Screen>();
 }
 
 } // namespace

@@ -1,11 +1,8 @@
 #include "platform/ui/screen/Storyboard.h"
 
-#include "platform/ui/text/Label.h"
-#include "platform/ui/input/TapGestureRecognizer.h"
 #include "platform/ui/window/UiLog.h"
 
 #include <map>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -20,7 +17,6 @@ struct SegueEntry {
 
 struct Registry {
     std::map<std::pair<QString, QString>, Storyboard::Factory> factories;
-    std::set<std::pair<QString, QString>> placeholders;
     std::map<QString, QString> initialScenes;
     std::map<std::tuple<QString, QString, QString>, SegueEntry> segues;
 };
@@ -42,42 +38,9 @@ const SegueEntry* findSegue(const QString& storyboardName, const QString& source
 
 } // namespace
 
-QString PlaceholderScreen::message() const
-{
-    return QStringLiteral("The scene \"%1\" is not available yet").arg(placeholderSceneId_);
-}
-
-void PlaceholderScreen::loadView()
-{
-    auto root = std::make_shared<ScreenView>();
-    root->setBackgroundColor(QColor(40, 40, 48));
-    root->setAccessibilityIdentifier(QStringLiteral("placeholder.%1").arg(placeholderSceneId_));
-
-    auto label = std::make_shared<Label>();
-    label->setText(message());
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignCenter);
-    label->setNumberOfLines(0);
-    label->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    root->addSubview(label);
-    root->setFrame(QRectF(0, 0, 400, 300));
-    label->setFrame(root->bounds());
-
-    // Nothing else leads away from a placeholder, so a tap does.
-    std::weak_ptr<Screen> weakSelf = weak_from_this();
-    root->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weakSelf](GestureRecognizer& tap) {
-        if (tap.state() != GestureState::Ended)
-            return;
-        if (auto self = weakSelf.lock())
-            self->dismiss(true);
-    }));
-    setView(root);
-}
-
 void Storyboard::registerScene(const QString& storyboardName, const QString& sceneId, Factory factory)
 {
     registry().factories[{storyboardName, sceneId}] = std::move(factory);
-    registry().placeholders.erase({storyboardName, sceneId});
 }
 
 bool Storyboard::hasScene(const QString& storyboardName, const QString& sceneId)
@@ -101,21 +64,6 @@ std::shared_ptr<Screen> Storyboard::instantiate(const QString& storyboardName, c
     }
     screen->setScene(storyboardName, sceneId);
     return screen;
-}
-
-void Storyboard::registerPlaceholderScenes(const QString& storyboardName, const QStringList& sceneIds)
-{
-    for (const QString& sceneId : sceneIds) {
-        if (hasScene(storyboardName, sceneId))
-            continue;
-        registry().factories[{storyboardName, sceneId}] = [sceneId] { return std::make_shared<PlaceholderScreen>(sceneId); };
-        registry().placeholders.insert({storyboardName, sceneId});
-    }
-}
-
-bool Storyboard::isPlaceholderScene(const QString& storyboardName, const QString& sceneId)
-{
-    return registry().placeholders.count({storyboardName, sceneId}) != 0;
 }
 
 void Storyboard::setInitialScene(const QString& storyboardName, const QString& sceneId)

@@ -29,22 +29,6 @@ private:
     std::shared_ptr<Screen> destination_;
 };
 
-// The screen a scene gets while its own screen class does not exist yet: a dark page that names
-// the scene, and that goes away (dismissed) when tapped.
-class PlaceholderScreen : public Screen {
-public:
-    explicit PlaceholderScreen(QString sceneId) : placeholderSceneId_(std::move(sceneId)) { }
-
-    // The text it shows.
-    QString message() const;
-
-protected:
-    void loadView() override;
-
-private:
-    QString placeholderSceneId_;
-};
-
 // The app's storyboards as code: each scene id of a storyboard maps to a factory that makes a
 // new screen of that scene, and each named segue of a scene to the scene it opens. Used on the
 // main thread.
@@ -58,11 +42,6 @@ public:
     // A new screen of that scene, knowing its scene id; null, with a log line naming the
     // storyboard and the scene, when the scene is unknown or its factory made nothing.
     static std::shared_ptr<Screen> instantiate(const QString& storyboardName, const QString& sceneId);
-
-    // Scenes the app knows but whose screens are not built yet: each of those ids that has no
-    // factory gets one that makes a PlaceholderScreen. A later registerScene replaces it.
-    static void registerPlaceholderScenes(const QString& storyboardName, const QStringList& sceneIds);
-    static bool isPlaceholderScene(const QString& storyboardName, const QString& sceneId);
 
     // The scene a storyboard opens with.
     static void setInitialScene(const QString& storyboardName, const QString& sceneId);

@@ -74,36 +74,3 @@ TEST(StoryboardSegues, ASegueForEverySceneAndOneWithoutAnimation)
     EXPECT_TRUE(hasSubview(*window, source->presentedViewController()->view().get()))
         << "not animated: up at once, without a clock";
 }
-
-TEST(StoryboardPlaceholders, ScenesWithoutAScreenGetAPlaceholderUntilTheirScreenIsRegistered)
-{
-    TestLoop loop;
-    Storyboard::registerScene("PlaceholderBoard", "Ocean", [] { return std::make_shared<ChooserScreen>(); });
-    Storyboard::registerPlaceholderScenes("PlaceholderBoard", {"Ocean", "MyPage"});
-    EXPECT_FALSE(Storyboard::isPlaceholderScene("PlaceholderBoard", "Ocean")) << "a real screen stays";
-    EXPECT_TRUE(std::dynamic_pointer_cast<ChooserScreen>(Storyboard::instantiate("PlaceholderBoard", "Ocean")));
-
-    EXPECT_TRUE(Storyboard::isPlaceholderScene("PlaceholderBoard", "MyPage"));
-    auto placeholder = std::dynamic_pointer_cast<PlaceholderScreen>(Storyboard::instantiate("PlaceholderBoard", "MyPage"));
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->sceneId(), "MyPage");
-    EXPECT_TRUE(placeholder->message().contains("\"MyPage\""));
-
-    // On display it names the scene, and a tap takes it away again.
-    auto window = std::make_shared<Window>(QSizeF(1024, 768));
-    auto root = std::make_shared<ChooserScreen>();
-    window->setRootScreen(root);
-    root->present(placeholder, false);
-    auto label = placeholder->view()->viewWithAccessibilityLabel(placeholder->message());
-    ASSERT_TRUE(label);
-    EXPECT_TRUE(std::dynamic_pointer_cast<Label>(label));
-    TouchInjector touches(window);
-    touches.setClockAdvance([&](double seconds) { loop.advance(seconds); });
-    touches.tap(QPointF(500, 400));
-    loop.advance(1);
-    EXPECT_EQ(root->presentedViewController(), nullptr);
-
-    Storyboard::registerScene("PlaceholderBoard", "MyPage", [] { return std::make_shared<ChooserScreen>(); });
-    EXPECT_FALSE(Storyboard::isPlaceholderScene("PlaceholderBoard", "MyPage"));
-    EXPECT_TRUE(std::dynamic_pointer_cast<ChooserScreen>(Storyboard::instantiate("PlaceholderBoard", "MyPage")));
-}

@@ -2,14 +2,21 @@
 // my-page button opens My page for a named profile that watched a few demo episodes some days
 // ago; the page shows them under "Sist sett" with their pictures and bars, and the newer episodes
 // of their series that the demo server answers; its exit button goes back to the main screen.
+// The photo held for 1.5 s opens the photo screen, whose picture replaces the placeholder on My
+// page and on the main screen's button; the colour button opens the colour and theme chooser.
 
 #include "DemoCatalogueWalk.h"
 
 #include "browse/MyPageViewController.h"
+#include "profiles/CaptureImageViewController.h"
+#include "profiles/ColorAndThemeSelectorViewController.h"
 #include "catalogue/demo/DemoCatalogue.h"
 #include "Views/ButtonWithBackground.h"
 #include "Views/MyPageEpisodeCollectionViewCell.h"
+#include "store/UserProfile.h"
 #include "store/WatchedEpisode.h"
+
+#include <QBuffer>
 
 using namespace oceantest;
 using platform::ui::IndexPath;
@@ -96,6 +103,67 @@ TEST_P(MyPageFromTheQuilt, TheMyPageButtonOpensLastSeenAndNewEpisodes)
     settleAll();
     EXPECT_FALSE(ocean->presentedViewController()) << "back on the main screen";
     EXPECT_TRUE(ocean->checkIfOceanShouldReload());
+}
+
+TEST_P(MyPageFromTheQuilt, AHeldPhotoTakesANewOneAndTheColourButtonOpensTheChooser)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor(250, 170, 60));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 90);
+    useScriptedCamera(jpeg);
+
+    auto ocean = showOcean();
+    settleAll();
+    touches->tap(*ocean->myPageButton());
+    settleAll();
+    auto myPage = std::dynamic_pointer_cast<MyPageViewController>(ocean->presentedViewController());
+    ASSERT_TRUE(myPage);
+    const auto photoView = myPage->profileImageView();
+    ASSERT_FALSE(photoView->subviews().empty()) << "no photo yet: the placeholder";
+
+    // Held for 1.5 s (the visible lower part of the round photo).
+    touches->down(0, photoView->frame().center() + QPointF(0, photoView->frame().height() / 4));
+    loop.advance(1.6);
+    touches->up(0);
+    settleAll();
+    const auto photo = std::dynamic_pointer_cast<CaptureImageViewController>(myPage->presentedViewController());
+    ASSERT_TRUE(photo) << "the photo screen";
+    EXPECT_FALSE(photo->isCreatingNewUserProfile());
+    touches->tap(*photo->captureImageButton());
+    ASSERT_TRUE(loop.runUntil([&] {
+        loop.drainPosted();
+        return !photo->userImage().isNull();
+    }));
+    loop.advance(1.5);
+    touches->tap(*photo->nextButton());
+    settleAll();
+    EXPECT_FALSE(myPage->presentedViewController()) << "back on My page";
+    ASSERT_TRUE(DataHandler::sharedDataHandler().currentUserProfile()->image());
+    EXPECT_TRUE(photoView->subviews().empty()) << "the placeholder gave way to the photo";
+    const QImage shown = photoView->image().pixels();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(shown.pixelColor(shown.width() / 2, shown.height() / 2).red(), 200);
+    saveScreen(QStringLiteral("app-my-page-new-photo"));
+
+    touches->tap(*myPage->colorButton());
+    settleAll();
+    const auto chooser = std::dynamic_pointer_cast<ColorAndThemeSelectorViewController>(myPage->presentedViewController());
+    ASSERT_TRUE(chooser) << "the colour and theme chooser";
+    saveScreen(QStringLiteral("app-my-page-colour-chooser"));
+    touches->tap(*chooser->closeButton());
+    settleAll();
+    EXPECT_FALSE(myPage->presentedViewController());
+
+    touches->tap(*myPage->exitButton());
+    settleAll();
+    EXPECT_FALSE(ocean->presentedViewController());
+    const QImage button = ocean->myPageButton()->image().pixels();
+    ASSERT_FALSE(button.isNull());
+    EXPECT_GT(button.pixelColor(button.width() / 2, button.height() / 2).red(), 200)
+        << "the main screen's button shows the new photo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MyPageFromTheQuilt, ::testing::Values("pad", "phone-667"));

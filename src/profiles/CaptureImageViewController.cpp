@@ -65,15 +65,11 @@ const QPointF kPadAlbumButtonMove(70, -28);
 // The album label's distance below its button in the photo-change mode.
 constexpr double kPhotoChangeAlbumLabelGap = 22;
 
-// Texts in the accent colour: readable on the light default background and the theme colours.
+// The step's white texts, on up to two lines.
 std::shared_ptr<Label> smallLabel(const QString& text)
 {
-    auto label = std::make_shared<Label>();
-    label->setText(text);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignCenter);
+    auto label = NewProfileWizard::makeStepLabel(text);
     label->setNumberOfLines(2);
-    label->setUserInteractionEnabled(false);
     return label;
 }
 
@@ -97,13 +93,10 @@ CaptureImageViewController::~CaptureImageViewController()
 
 void CaptureImageViewController::loadView()
 {
-    const QSizeF size = Tools::screenSizeOrientationIndependent();
-    auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), size));
-    root->setAccessibilityIdentifier(kCaptureImageScene);
+    auto root = NewProfileWizard::makeStepRootView(kCaptureImageScene);
     setView(root);
 
-    pageIndicatorImageView_ = std::make_shared<ImageView>(BundleImages::named(QStringLiteral("PageIndicatorStep2")));
-    pageIndicatorImageView_->setContentMode(ContentMode::ScaleAspectFit);
+    pageIndicatorImageView_ = NewProfileWizard::makePageIndicator(QStringLiteral("PageIndicatorStep2"));
     root->addSubview(pageIndicatorImageView_);
 
     cameraImageView_ = std::make_shared<ImageView>();
@@ -120,16 +113,10 @@ void CaptureImageViewController::loadView()
     fromAlbumLabel_ = smallLabel(QStringLiteral("Fra album"));
     root->addSubview(fromAlbumLabel_);
 
-    ButtonWithBackground::Setup next;
-    next.icon = BundleImages::named(QStringLiteral("NextArrow"));
-    nextButton_ = std::make_shared<ButtonWithBackground>(next);
-    nextButton_->setAccessibilityLabel(QStringLiteral("Neste"));
+    nextButton_ = NewProfileWizard::makeIconButton(QStringLiteral("NextArrow"), QStringLiteral("Neste"));
     root->addSubview(nextButton_);
 
-    ButtonWithBackground::Setup camera;
-    camera.icon = BundleImages::named(QStringLiteral("CameraIcon"));
-    captureImageButton_ = std::make_shared<ButtonWithBackground>(camera);
-    captureImageButton_->setAccessibilityLabel(QStringLiteral("Ta bilde"));
+    captureImageButton_ = NewProfileWizard::makeIconButton(QStringLiteral("CameraIcon"), QStringLiteral("Ta bilde"));
     root->addSubview(captureImageButton_);
 
     withoutPictureView_ = std::make_shared<View>();
@@ -157,12 +144,8 @@ void CaptureImageViewController::viewWillLayoutSubviews()
 {
     const QRectF bounds = view()->bounds();
     const bool pad = isPad();
-    const double margin = pad ? 24 : 12;
-    const double exitSide = pad ? 70 : 50;
-    exitButton_->setFrame(QRectF(bounds.width() - margin - exitSide, margin, exitSide, exitSide));
-    const QSizeF indicator(pad ? 90 : 60, pad ? 20 : 14);
-    pageIndicatorImageView_->setFrame(
-        QRectF(QPointF((bounds.width() - indicator.width()) / 2, margin + (exitSide - indicator.height()) / 2), indicator));
+    const double margin = NewProfileWizard::stepMargin();
+    NewProfileWizard::layoutHeader(bounds, *exitButton_, pageIndicatorImageView_.get());
 
     // The circle in the middle, the album to its left, the camera and Next to its right.
     const double side = cameraImageViewWidthConstraint_->constant();

@@ -39,17 +39,6 @@ const QMarginsF kPhoneDoneInsets(12, 9, 12, 9);
 // Where the boxes move on the smallest phones once both parts are chosen.
 constexpr double kSmallPhoneSelectorCenter = 30;
 
-// Texts in the accent colour: readable on the light default background.
-std::shared_ptr<Label> accentLabel(const QString& text)
-{
-    auto label = std::make_shared<Label>();
-    label->setText(text);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignCenter);
-    label->setUserInteractionEnabled(false);
-    return label;
-}
-
 std::shared_ptr<View> choiceBox(const QString& accessibilityLabel)
 {
     auto box = std::make_shared<View>();
@@ -74,9 +63,7 @@ RegisterBirthdayViewController::~RegisterBirthdayViewController() = default;
 
 void RegisterBirthdayViewController::loadView()
 {
-    const QSizeF size = Tools::screenSizeOrientationIndependent();
-    auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), size));
-    root->setAccessibilityIdentifier(kBirthdayControllerScene);
+    auto root = NewProfileWizard::makeStepRootView(kBirthdayControllerScene);
     setView(root);
 
     backgroundImageView_ = std::make_shared<ImageView>();
@@ -84,29 +71,26 @@ void RegisterBirthdayViewController::loadView()
     backgroundImageView_->setUserInteractionEnabled(false);
     root->addSubview(backgroundImageView_);
 
-    questionLabel_ = accentLabel(QStringLiteral("Når har du bursdag?"));
+    questionLabel_ = NewProfileWizard::makeStepLabel(QStringLiteral("Når har du bursdag?"));
     root->addSubview(questionLabel_);
 
     dayView_ = choiceBox(QStringLiteral("Velg dag"));
-    dayLabel_ = accentLabel(QStringLiteral("Dag"));
+    dayLabel_ = NewProfileWizard::makeStepLabel(QStringLiteral("Dag"));
     dayView_->addSubview(dayLabel_);
     root->addSubview(dayView_);
     monthView_ = choiceBox(QStringLiteral("Velg måned"));
-    monthLabel_ = accentLabel(QStringLiteral("Måned"));
+    monthLabel_ = NewProfileWizard::makeStepLabel(QStringLiteral("Måned"));
     monthView_->addSubview(monthLabel_);
     root->addSubview(monthView_);
 
-    noteLabel_ = accentLabel(QStringLiteral("Da kan vi feire deg når dagen kommer!"));
+    noteLabel_ = NewProfileWizard::makeStepLabel(QStringLiteral("Da kan vi feire deg når dagen kommer!"));
     noteLabel_->setNumberOfLines(2);
     root->addSubview(noteLabel_);
 
-    ButtonWithBackground::Setup done;
-    done.icon = BundleImages::named(QStringLiteral("CheckmarkButton"));
-    doneButton_ = std::make_shared<ButtonWithBackground>(done);
-    doneButton_->setAccessibilityLabel(QStringLiteral("Ferdig"));
+    doneButton_ = NewProfileWizard::makeIconButton(QStringLiteral("CheckmarkButton"), QStringLiteral("Ferdig"));
     root->addSubview(doneButton_);
 
-    continueWithoutTextLabel_ = accentLabel(QStringLiteral("Fortsett uten bursdag"));
+    continueWithoutTextLabel_ = NewProfileWizard::makeStepLabel(QStringLiteral("Fortsett uten bursdag"));
     root->addSubview(continueWithoutTextLabel_);
     continueWithoutButton_ = std::make_shared<Button>();
     continueWithoutButton_->setAccessibilityLabel(QStringLiteral("Fortsett uten bursdag"));
@@ -133,10 +117,9 @@ void RegisterBirthdayViewController::viewWillLayoutSubviews()
 {
     const QRectF bounds = view()->bounds();
     const bool pad = isPad();
-    const double margin = pad ? 24 : 12;
-    const double exitSide = pad ? 70 : 50;
+    const double margin = NewProfileWizard::stepMargin();
     backgroundImageView_->setFrame(bounds);
-    exitButton_->setFrame(QRectF(bounds.width() - margin - exitSide, margin, exitSide, exitSide));
+    NewProfileWizard::layoutHeader(bounds, *exitButton_);
 
     const double boxHeight = pad ? 70 : 48;
     const double dayWidth = pad ? 150 : 96;

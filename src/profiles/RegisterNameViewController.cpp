@@ -37,20 +37,13 @@ RegisterNameViewController::~RegisterNameViewController() = default;
 
 void RegisterNameViewController::loadView()
 {
-    const QSizeF size = Tools::screenSizeOrientationIndependent();
-    auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), size));
-    root->setAccessibilityIdentifier(kRegisterNameScene);
+    auto root = NewProfileWizard::makeStepRootView(kRegisterNameScene);
     setView(root);
 
-    pageIndicatorImageView_ = std::make_shared<ImageView>(BundleImages::named(QStringLiteral("PageIndicatorStep1")));
-    pageIndicatorImageView_->setContentMode(ContentMode::ScaleAspectFit);
+    pageIndicatorImageView_ = NewProfileWizard::makePageIndicator(QStringLiteral("PageIndicatorStep1"));
     root->addSubview(pageIndicatorImageView_);
 
-    greetingLabel_ = std::make_shared<Label>();
-    greetingLabel_->setText(QStringLiteral("Hei! Hva heter du?"));
-    // Texts in the accent colour: readable on the light default background.
-    greetingLabel_->setTextColor(Qt::white);
-    greetingLabel_->setTextAlignment(Qt::AlignCenter);
+    greetingLabel_ = NewProfileWizard::makeStepLabel(QStringLiteral("Hei! Hva heter du?"));
     root->addSubview(greetingLabel_);
 
     nameTextInputField_ = std::make_shared<TextField>();
@@ -60,10 +53,7 @@ void RegisterNameViewController::loadView()
     nameTextInputField_->setAccessibilityLabel(fieldAccessibilityLabel());
     root->addSubview(nameTextInputField_);
 
-    ButtonWithBackground::Setup next;
-    next.icon = BundleImages::named(QStringLiteral("NextArrow"));
-    nextButton_ = std::make_shared<ButtonWithBackground>(next);
-    nextButton_->setAccessibilityLabel(QStringLiteral("Neste"));
+    nextButton_ = NewProfileWizard::makeIconButton(QStringLiteral("NextArrow"), QStringLiteral("Neste"));
     root->addSubview(nextButton_);
 
     exitButton_ = NewProfileWizard::makeExitButton(QRectF());
@@ -76,12 +66,8 @@ void RegisterNameViewController::viewWillLayoutSubviews()
     // 55 % of a pad.
     const QRectF bounds = view()->bounds();
     const bool pad = isPad();
-    const double margin = pad ? 24 : 12;
-    const double exitSide = pad ? 70 : 50;
-    exitButton_->setFrame(QRectF(bounds.width() - margin - exitSide, margin, exitSide, exitSide));
-    const QSizeF indicator(pad ? 90 : 60, pad ? 20 : 14);
-    pageIndicatorImageView_->setFrame(
-        QRectF(QPointF((bounds.width() - indicator.width()) / 2, margin + (exitSide - indicator.height()) / 2), indicator));
+    const double margin = NewProfileWizard::stepMargin();
+    NewProfileWizard::layoutHeader(bounds, *exitButton_, pageIndicatorImageView_.get());
 
     const double greetingTop = pad ? 120 : 58;
     const double greetingHeight = pad ? 64 : 40;

@@ -7,6 +7,7 @@ import os
 import shutil
 import signal
 import sqlite3
+import subprocess
 import sys
 import tempfile
 import time
@@ -96,10 +97,75 @@ def search(d, data_root):
     d.stop_app()
 
 
+# The gate's instruction ends with the way to swipe.
+GATE_DIRECTIONS = {"høyre": (1, 0), "venstre": (-1, 0), "oppover": (0, -1), "nedover": (0, 1)}
+
+
+def settings(d, data_root):
+    # A parent passes the picker's gate (Ctrl and a drag the named way, as with a mouse only),
+    # renames the first child, gives her a birthday and an age limit, deletes the second child,
+    # adds one through the wizard and leaves: the picker and the store show it all.
+    subprocess.run([os.path.join(d.build_dir, "tools/demo-profiles/pobbo-demo-profiles"), "--data-root=" + data_root,
+                    "Ada", "Bo"], check=True, stdout=subprocess.DEVNULL)
+    d.start_app(data_root, NORMAL)
+    d.click("Instillinger", "push button")
+    instruction = d.find("For å gjøre endringer", prefix=True)
+    way = GATE_DIRECTIONS[(instruction.name or d.value(instruction)).rsplit(" ", 1)[1]]
+    d.shot("gate")
+    d.drag((512 - 150 * way[0], 384 - 150 * way[1]), (512 + 150 * way[0], 384 + 150 * way[1]), ctrl=True)
+    d.find("Lukk innstillinger")
+    d.find("ANNET")
+    d.shot("settings")
+
+    d.click("Rediger profil 1")
+    d.click("Rediger navn til profil 1", "text")
+    subprocess.run(["xdotool", "key", "--repeat", "5", "--delay", "50", "BackSpace"], check=True)
+    d.type("Tiril")
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    d.click("Velg dag")
+    d.click("12")
+    d.click("Velg måned")
+    d.click("mai")
+    d.click("Velg aldersgrense")
+    d.click("Skjul programmer 6 år +")
+    d.shot("edited")
+    d.click("Lagre profil 1")
+    d.find("6-årsgrense er nå slått på", prefix=True)
+    d.shot("age-limit-notice")
+    d.click("Ok")
+    d.find("Tiril")
+    d.find("12. mai")
+
+    d.click("Rediger profil 2")
+    d.click("Slett profil 2")
+    d.find("Er du virklig sikker på at du vil slette profilen til Bo?")
+    d.click("Slett profilen")
+    d.wait_gone("Bo")
+    d.shot("deleted")
+
+    d.click("Legg til ny profil")
+    d.find("Hei! Hva heter du?")
+    d.type("Nora")
+    d.click("Neste")
+    d.click("Fortsett uten bilde")
+    d.click("Fortsett uten bursdag")
+    d.find("Nora")
+    d.shot("added")
+
+    d.click("Lukk innstillinger")
+    d.find("Tiril")
+    d.find("Nora")
+    d.shot("picker")
+    d.stop_app()
+    profiles = stored(data_root, "select name, dayBirthday, monthBirthday, blockedProgramsAge from UserProfile")
+    d.check(sorted(profiles, key=lambda p: p[0]) == [("Nora", -1, -1, None), ("Tiril", 11, 4, 6)],
+            "Tiril (12 May, 6 years) and Nora stored, found %r" % (profiles,))
+
 JOURNEYS = [
     ("first-start", first_start),
     ("screen-reader", screen_reader),
     ("search", search),
+    ("settings", settings),
 ]
 
 

@@ -77,6 +77,9 @@ QString CommandLineHelp::helpText(const QStringList& settingKeys)
         {QStringLiteral("snapshot-delay"), QStringLiteral("Seconds after the start to take the snapshot (default 4)."), QStringLiteral("SECONDS")},
         {QStringLiteral("open-program"), QStringLiteral("Open the page of the programme ID and play it (e.g. FILM90000001)."), QStringLiteral("ID")},
         {QStringLiteral("open-live-player"), QStringLiteral("Open the live player over the main screen at the start.")},
+        {QStringLiteral("open-main-screen"), QStringLiteral("Open the main screen at the start, as picking a profile does.")},
+        {QStringLiteral("plays"), QStringLiteral("With --open-program: play the episode N times, closing the player after each, "
+                                                  "and log the times and memory of each play (a measuring tool)."), QStringLiteral("N")},
         {QStringLiteral("screen-reader"), QStringLiteral("Behave as with the screen reader running (on) or not (off); by default follow "
                                                           "the desktop's assistive technology."), QStringLiteral("on|off")},
     });

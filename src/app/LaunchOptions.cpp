@@ -1,6 +1,7 @@
 #include "app/LaunchOptions.h"
 
 #include "app/AppConstants.h"
+#include "app/RepeatedPlays.h"
 #include "browse/ProgramInfoViewController.h"
 #include "model/Program.h"
 #include "network/FetchError.h"
@@ -45,6 +46,26 @@ bool LaunchOptions::takeOpenLivePlayer(QStringList& arguments)
     return arguments.removeAll(QStringLiteral("--open-live-player")) > 0;
 }
 
+bool LaunchOptions::takeOpenMainScreen(QStringList& arguments)
+{
+    return arguments.removeAll(QStringLiteral("--open-main-screen")) > 0;
+}
+
+std::optional<int> LaunchOptions::takePlays(QStringList& arguments, QString* error)
+{
+    const std::optional<QString> value = takeOption(arguments, QStringLiteral("plays"));
+    if (!value)
+        return std::nullopt;
+    bool ok = false;
+    const int plays = value->toInt(&ok);
+    if (!ok || plays < 1 || plays > 1000) {
+        if (error)
+            *error = QStringLiteral("--plays needs a whole number from 1 to 1000, not \"%1\"").arg(*value);
+        return std::nullopt;
+    }
+    return plays;
+}
+
 std::optional<bool> LaunchOptions::takeScreenReader(QStringList& arguments, QString* error)
 {
     const std::optional<QString> value = takeOption(arguments, QStringLiteral("screen-reader"));
@@ -74,12 +95,13 @@ std::optional<double> LaunchOptions::takeSnapshotDelay(QStringList& arguments, Q
     return seconds;
 }
 
-void LaunchOptions::openProgram(const std::shared_ptr<platform::ui::Window>& window, const QString& programId)
+void LaunchOptions::openProgram(const std::shared_ptr<platform::ui::Window>& window, const QString& programId,
+                                std::optional<int> plays, PaintedFrameLog* frames)
 {
     std::weak_ptr<platform::ui::Window> weakWindow = window;
     JsonFetcher::sharedFetcher().fetchProgramInfoForProgram(
         programId,
-        [weakWindow, programId](const std::shared_ptr<Program>& program) {
+        [weakWindow, programId, plays, frames](const std::shared_ptr<Program>& program) {
             auto window = weakWindow.lock();
             if (!window || !program)
                 return;
@@ -95,6 +117,13 @@ void LaunchOptions::openProgram(const std::shared_ptr<platform::ui::Window>& win
                 return;
             page->setProgram(program);
             qCInfo(lcLaunch).noquote() << "opening the programme page of" << programId;
+            if (plays && frames) {
+                top->present(page, false, [weakWindow, page, plays, frames] {
+                    if (auto window = weakWindow.lock())
+                        RepeatedPlays::start(window, page, frames, *plays);
+                });
+                return;
+            }
             top->present(page, false, [weakWindow, page] {
                 // The page loads the programme itself; its play button comes once it can play.
                 std::weak_ptr<ProgramInfoViewController> weakPage = page;
@@ -116,6 +145,18 @@ void LaunchOptions::openProgram(const std::shared_ptr<platform::ui::Window>& win
         [programId](const FetchError& error) {
             qCWarning(lcLaunch).noquote() << "programme" << programId << "could not be fetched:" << error.domain;
         });
+}
+
+void LaunchOptions::openMainScreen(const std::shared_ptr<platform::ui::Window>& window)
+{
+    auto ocean = platform::ui::Storyboard::instantiate(kMainStoryboard, kOceanScene);
+    if (!ocean)
+        return;
+    qCInfo(lcLaunch) << "opening the main screen";
+    const auto formerRoot = window->rootScreen();
+    window->setRootScreen(ocean);
+    if (formerRoot)
+        formerRoot->dismiss(false);
 }
 
 void LaunchOptions::openLivePlayer(const std::shared_ptr<platform::ui::Window>& window)

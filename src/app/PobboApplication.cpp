@@ -5,6 +5,7 @@
 #include "app/CommandLineHelp.h"
 #include "app/LaunchOptions.h"
 #include "app/MainStoryboard.h"
+#include "app/PaintedFrameLog.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
@@ -23,6 +24,7 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 Q_LOGGING_CATEGORY(lcApp, "pobbo.app")
@@ -147,6 +149,11 @@ int PobboStart::printHelpOrVersion(int argc, char* argv[])
 
 int runPobbo(int argc, char* argv[])
 {
+    // Blocks of 128 KiB and more (decoded pictures, video frames, decoder buffers) get pages of
+    // their own, handed back when freed. Left to itself the allocator raises that bound after the
+    // first such block is freed, and each video played then left several MB behind in the heaps
+    // of the media threads.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QGuiApplication::setApplicationName(QStringLiteral("Pobbo"));
     if (const int printed = PobboStart::printHelpOrVersion(argc, argv); printed >= 0)
         return printed;
@@ -160,10 +167,12 @@ int runPobbo(int argc, char* argv[])
     }
     const std::optional<QString> openProgramId = LaunchOptions::takeOpenProgramId(arguments);
     const bool openLivePlayer = LaunchOptions::takeOpenLivePlayer(arguments);
-    QString delayError;
-    const std::optional<double> snapshotDelay = LaunchOptions::takeSnapshotDelay(arguments, &delayError);
-    if (!delayError.isEmpty() || (openProgramId && openProgramId->isEmpty())) {
-        qCCritical(lcApp).noquote() << (delayError.isEmpty() ? QStringLiteral("--open-program needs a programme id") : delayError);
+    const bool openMainScreen = LaunchOptions::takeOpenMainScreen(arguments);
+    QString optionError;
+    const std::optional<double> snapshotDelay = LaunchOptions::takeSnapshotDelay(arguments, &optionError);
+    const std::optional<int> plays = LaunchOptions::takePlays(arguments, &optionError);
+    if (!optionError.isEmpty() || (openProgramId && openProgramId->isEmpty())) {
+        qCCritical(lcApp).noquote() << (optionError.isEmpty() ? QStringLiteral("--open-program needs a programme id") : optionError);
         return 2;
     }
     QString screenReaderError;
@@ -193,9 +202,12 @@ int runPobbo(int argc, char* argv[])
 
     application.launch();
     platform::ui::WindowHost host(window);
+    PaintedFrameLog frames(host.qtWindow());
     host.show();
+    if (openMainScreen)
+        LaunchOptions::openMainScreen(window);
     if (openProgramId)
-        LaunchOptions::openProgram(window, *openProgramId);
+        LaunchOptions::openProgram(window, *openProgramId, plays, &frames);
     if (openLivePlayer)
         LaunchOptions::openLivePlayer(window);
 

@@ -36,3 +36,25 @@ TEST(LaunchOptions, TheLivePlayerFlagTakesNoValue)
     EXPECT_EQ(arguments, (QStringList {"pobbo", "extra", "--device=pad"}));
     EXPECT_FALSE(LaunchOptions::takeOpenLivePlayer(arguments));
 }
+
+TEST(LaunchOptions, PlaysTakeAWholeNumberFromOne)
+{
+    struct Case {
+        QStringList arguments;
+        std::optional<int> plays;
+        bool error;
+    };
+    for (const Case& c : {Case {{"pobbo"}, std::nullopt, false}, Case {{"pobbo", "--plays=20"}, 20, false},
+                          Case {{"pobbo", "--plays", "3"}, 3, false}, Case {{"pobbo", "--plays=0"}, std::nullopt, true},
+                          Case {{"pobbo", "--plays=many"}, std::nullopt, true}, Case {{"pobbo", "--plays"}, std::nullopt, true}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QStringList arguments = c.arguments;
+        QString error;
+        EXPECT_EQ(LaunchOptions::takePlays(arguments, &error), c.plays);
+        EXPECT_EQ(!error.isEmpty(), c.error);
+        EXPECT_EQ(arguments, QStringList {"pobbo"});
+    }
+    QStringList arguments {"pobbo", "--open-main-screen"};
+    EXPECT_TRUE(LaunchOptions::takeOpenMainScreen(arguments));
+    EXPECT_EQ(arguments, QStringList {"pobbo"});
+}

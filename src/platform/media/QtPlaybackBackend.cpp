@@ -1,5 +1,6 @@
 #include "platform/media/QtPlaybackBackend.h"
 
+#include "platform/core/MainLoop.h"
 #include "platform/media/VideoOutput.h"
 
 #include <QAudioOutput>
@@ -7,9 +8,21 @@
 #include <QVideoSink>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include <malloc.h>
+
 namespace platform::media {
+
+namespace {
+std::atomic<int> pipelineCount { 0 };
+}
+
+int QtPlaybackBackend::pipelinesAlive()
+{
+    return pipelineCount.load();
+}
 
 QtPlaybackBackend::QtPlaybackBackend(Player& player)
     : PlaybackBackend(player),
@@ -19,6 +32,7 @@ QtPlaybackBackend::QtPlaybackBackend(Player& player)
       connections_(std::make_unique<QObject>()),
       output_(VideoOutput::make())
 {
+    ++pipelineCount;
     media_->setAudioOutput(audio_);
     media_->setVideoOutput(sink_);
     QObject* context = connections_.get();
@@ -55,10 +69,18 @@ QtPlaybackBackend::~QtPlaybackBackend()
     connections_.reset();
     seekSettle_.cancel();
     media_->stop();
-    // Later: this may run inside one of the media player's own signals.
-    media_->deleteLater();
-    audio_->deleteLater();
-    sink_->deleteLater();
+    // On a later turn of the main loop: this may run inside one of the media player's own
+    // signals. Not deleteLater(): a deferred delete posted outside the handling of a Qt event
+    // (from a GLib source of the loop, say) waits for the loop to end, and the whole pipeline,
+    // decoders and buffers with it, stayed alive after every play.
+    MainLoop::post([media = media_, audio = audio_, sink = sink_] {
+        delete media;
+        delete audio;
+        delete sink;
+        // The pipeline's threads freed their buffers into heaps of their own: give the pages back.
+        malloc_trim(0);
+        --pipelineCount;
+    });
 }
 
 void QtPlaybackBackend::setItem(PlayerItem* item)

@@ -43,6 +43,10 @@ public:
     explicit QtPlaybackBackend(Player& player);
     ~QtPlaybackBackend() override;
 
+    // Media pipelines (QMediaPlayer with its outputs) made and not yet destroyed. A backend's
+    // pipeline goes on the turn of the main loop after the backend.
+    static int pipelinesAlive();
+
     QString name() const override { return QStringLiteral("qt"); }
     void setItem(PlayerItem* item) override;
     void setRate(double rate) override;

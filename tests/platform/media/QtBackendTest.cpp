@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/media/Player.h"
+#include "platform/media/QtPlaybackBackend.h"
 #include "platform/media/VideoOutput.h"
 
 #include <QElapsedTimer>
@@ -137,6 +138,29 @@ TEST_F(QtBackendTest, AProgrammeLoadsPlaysSeeksPausesAndReachesItsEnd)
         5))
         << "at " << player->currentTime().toSeconds();
     EXPECT_EQ(ends, 1);
+}
+
+// Each play makes a pipeline of its own: the one before must not stay behind with its decoders.
+TEST_F(QtBackendTest, APlayersPipelineIsGoneSoonAfterThePlayer)
+{
+    const int before = QtPlaybackBackend::pipelinesAlive();
+    for (int play = 0; play < 2; ++play) {
+        Asset::LoadStatus loadStatus{};
+        const auto asset = load("/hls/demo-birthday-song/0/master.m3u8", &loadStatus);
+        ASSERT_EQ(loadStatus, Asset::LoadStatus::Loaded);
+        auto item = std::make_shared<PlayerItem>(asset);
+        auto player = std::make_shared<Player>(item);
+        player->setMuted(true);
+        player->play();
+        ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
+        if (cannotPlayHere(*item))
+            GTEST_SKIP() << item->error().description().toStdString();
+        EXPECT_EQ(QtPlaybackBackend::pipelinesAlive(), before + 1);
+        player.reset();
+        item.reset();
+        EXPECT_TRUE(waitFor([&] { return QtPlaybackBackend::pipelinesAlive() == before; }, 2))
+            << "play " << play << ": the pipeline outlived its player";
+    }
 }
 
 TEST_F(QtBackendTest, AMissingStreamFailsWithinSeconds)

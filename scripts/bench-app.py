@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Whole-process measures of the running app against its peer, gst-play-1.0, in the same run.
+
+Starts the loopback catalogue server, fills a data root with one profile and warms its caches
+(catalogue and pictures), then measures:
+  - start-up: from the app's launch to its log line "first frame painted at monotonic N ms";
+  - resident memory with the main screen full of pictures ("--open-main-screen");
+  - time to the first video frame of an on-demand programme: ours from the tap on play to the
+    first painted video frame ("--plays"), the peer's from its launch to its first frame
+    ("Prerolled.", when the video sink holds the first picture), runs taken in turn;
+  - resident memory while that programme plays, two seconds after the first frame, both;
+  - resident memory while playing the twentieth time against the second, in one run.
+Writes one JSON object of rows to the file named by its first argument.
+
+  scripts/bench-app.py OUT.json [repetitions]   (build directory: $POBBO_BUILD_DIR or build)
+"""
+import json
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+PROGRAMME = "FILM90000001"
+PLAYED_SECONDS = 2.0
+build = os.environ.get("POBBO_BUILD_DIR", "build")
+app = os.path.join(build, "src", "pobbo")
+server_program = os.path.join(build, "tools", "catalogue-server", "pobbo-catalogue-server")
+profiles_program = os.path.join(build, "tools", "demo-profiles", "pobbo-demo-profiles")
+streams = os.path.join(build, "test-streams")
+
+
+def now_ms():
+    return time.monotonic() * 1000.0  # CLOCK_MONOTONIC, as the app logs it
+
+
+def resident_kb(pid):
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def stop(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def run_app(arguments, until, timeout=60.0):
+    """Runs the app until a log line matches `until` (a regex) or `timeout` passes; returns its
+    launch time, the lines so far and the running process, whose output goes on being read (a
+    full pipe would stall it). The caller stops it."""
+    started = now_ms()
+    process = subprocess.Popen([app, "--data-root=" + data_root] + arguments, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True, env=app_env)
+    lines = []
+    matched = threading.Event()
+
+    def read():
+        for line in process.stdout:
+            lines.append(line.rstrip("\n"))
+            if re.search(until, line):
+                matched.set()
+        matched.set()
+
+    threading.Thread(target=read, daemon=True).start()
+    matched.wait(timeout)
+    return started, list(lines), process
+
+
+def logged_ms(lines, pattern):
+    for line in lines:
+        match = re.search(pattern + r".*?monotonic ([0-9.]+) ms", line)
+        if match:
+            return float(match.group(1))
+    return None
+
+
+def logged_kb(lines, pattern):
+    for line in lines:
+        match = re.search(pattern + r" ([0-9]+) kB", line)
+        if match:
+            return int(match.group(1))
+    return None
+
+
+def start_up():
+    started, lines, process = run_app([], r"first frame painted")
+    stop(process)
+    painted = logged_ms(lines, "first frame painted")
+    return None if painted is None else painted - started
+
+
+def main_screen_memory():
+    _, _, process = run_app(["--open-main-screen"], r"opening the main screen")
+    time.sleep(6)  # the catalogue from the cache, the tiles' pictures from the image cache
+    kb = resident_kb(process.pid)
+    stop(process)
+    return kb
+
+
+def our_play(plays=1):
+    _, lines, process = run_app(["--open-program=" + PROGRAMME, "--plays=%d" % plays], r"plays done|stopped",
+                                timeout=40 + 5 * plays)
+    stop(process)
+    asked = logged_ms(lines, "play 1 asked")
+    shown = logged_ms(lines, "play 1 first video frame painted")
+    first = shown - asked if asked is not None and shown is not None else None
+    return first, lines
+
+
+def peer_play():
+    started = now_ms()
+    process = subprocess.Popen(["gst-play-1.0", "--no-interactive", "--videosink=fakesink sync=true",
+                                "--audiosink=fakesink sync=true", stream_url], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+    output = b""
+    shown = None
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        chunk = process.stdout.read1(4096)
+        if not chunk:
+            break
+        output += chunk
+        if b"Prerolled." in output:
+            shown = now_ms()
+            break
+    kb = None
+    if shown is not None:
+        time.sleep(PLAYED_SECONDS)
+        kb = resident_kb(process.pid)
+    process.kill()
+    process.wait()
+    return (shown - started if shown is not None else None), kb
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def main():
+    global data_root, app_env, stream_url
+    out_path = sys.argv[1]
+    repetitions = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    rows = {}
+    if not shutil.which("gst-play-1.0"):
+        print("gst-play-1.0 is missing (scripts/setup installs it)", file=sys.stderr)
+    work = tempfile.mkdtemp(prefix="pobbo-bench-")
+    server_log = open(os.path.join(work, "server.log"), "w+")
+    server = subprocess.Popen([server_program, "--port", "0", "--streams", streams], stdout=server_log,
+                              stderr=subprocess.STDOUT)
+    try:
+        base = None
+        for _ in range(100):
+            server_log.seek(0)
+            match = re.search(r"http://127\.0\.0\.1:[0-9]+/", server_log.read())
+            if match:
+                base = match.group(0)
+                break
+            time.sleep(0.1)
+        if not base:
+            raise SystemExit("the catalogue server did not start")
+        stream_url = base + "hls/%s/0/master.m3u8" % PROGRAMME
+        data_root = os.path.join(work, "data")
+        app_env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=work,
+                       POBBO_CATALOGUE_BASE_URL=base + "v1/", POBBO_MEDIA_ELEMENT_BASE_URL=base + "mediaelement/",
+                       POBBO_IMAGE_SERVICE_BASE_URL=base + "images", POBBO_ANALYTICS_ENDPOINT=base + "collect",
+                       POBBO_APP_USAGE_ENDPOINT=base + "measurement/app-usage",
+                       POBBO_STREAMING_METER_ENDPOINT=base + "measurement/streaming", POBBO_QOS_ENDPOINT=base + "qos",
+                       POBBO_CRASH_REPORT_ENDPOINT=base + "crash-reports")
+        subprocess.run([profiles_program, "--data-root=" + data_root, "Ola"], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env=app_env)
+        # Warm-up: the catalogue and the pictures reach the caches, the programme page's too.
+        main_screen_memory()
+        our_play()
+
+        rows["start_up_ms"] = median([start_up() for _ in range(repetitions)])
+        rows["main_screen_kb"] = main_screen_memory()
+
+        ours, peers, our_kb, peer_kb = [], [], [], []
+        for _ in range(max(3, repetitions // 2)):
+            first, lines = our_play()
+            ours.append(first)
+            our_kb.append(logged_kb(lines, "play 1 resident memory while playing"))
+            first, kb = peer_play()
+            peers.append(first)
+            peer_kb.append(kb)
+        rows["first_video_frame_ms"] = median(ours)
+        rows["first_video_frame_peer_ms"] = median(peers)
+        rows["playing_kb"] = median(our_kb)
+        rows["playing_peer_kb"] = median(peer_kb)
+
+        _, lines = our_play(20)
+        rows["play_20_kb"] = logged_kb(lines, "play 20 resident memory while playing")
+        rows["play_2_kb"] = logged_kb(lines, "play 2 resident memory while playing")
+    finally:
+        stop(server)
+        server_log.close()
+        shutil.rmtree(work, ignore_errors=True)
+    with open(out_path, "w") as out:
+        json.dump(rows, out)
+
+
+if __name__ == "__main__":
+    main()

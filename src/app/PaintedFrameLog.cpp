@@ -1,0 +1,77 @@
+#include "app/PaintedFrameLog.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QWindow>
+
+#include <time.h>
+
+namespace {
+Q_LOGGING_CATEGORY(lcFrames, "pobbo.app.frames")
+}
+
+PaintedFrameLog::PaintedFrameLog(QWindow* window) : window_(window)
+{
+    if (window_)
+        window_->installEventFilter(this);
+}
+
+PaintedFrameLog::~PaintedFrameLog()
+{
+    if (window_)
+        window_->removeEventFilter(this);
+}
+
+void PaintedFrameLog::atNextPaintedFrame(std::function<void(double)> then)
+{
+    waiting_.push_back(std::move(then));
+}
+
+double PaintedFrameLog::monotonicMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+long PaintedFrameLog::residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// A raster window paints and flushes inside its handling of these two events, past the filter;
+// what is queued from here runs once the frame is out.
+bool PaintedFrameLog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && !paintPending_ && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)
+        && (!firstFrameLogged_ || !waiting_.empty())) {
+        paintPending_ = true;
+        QMetaObject::invokeMethod(this, [this] { framePainted(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PaintedFrameLog::framePainted()
+{
+    paintPending_ = false;
+    if (!window_ || !window_->isExposed())
+        return;
+    const double now = monotonicMs();
+    if (!firstFrameLogged_) {
+        firstFrameLogged_ = true;
+        qCInfo(lcFrames).noquote() << QStringLiteral("first frame painted at monotonic %1 ms").arg(now, 0, 'f', 1);
+    }
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& then : waiting)
+        then(now);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWindow;
+
+// Times what reaches the screen. Watches the window the app paints into and writes a log line
+// with the monotonic clock's time at its first painted frame ("first frame painted at
+// monotonic N ms"), the figure start-up is measured by. Callers may ask for a line at the next
+// painted frame too (the first video frame, say). A frame counts once it has been painted and
+// flushed: the line is written on the turn of the main loop after the paint.
+class PaintedFrameLog : public QObject {
+public:
+    explicit PaintedFrameLog(QWindow* window);
+    ~PaintedFrameLog() override;
+
+    // Runs `then` with the time of the next painted frame (monotonic milliseconds).
+    void atNextPaintedFrame(std::function<void(double monotonicMs)> then);
+
+    // The monotonic clock (CLOCK_MONOTONIC, as other processes read it) in milliseconds.
+    static double monotonicMs();
+    // This process's resident memory in kB (VmRSS); 0 when it cannot be read.
+    static long residentKilobytes();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void framePainted();
+
+    QWindow* window_;
+    bool firstFrameLogged_ = false;
+    bool paintPending_ = false;
+    std::vector<std::function<void(double)>> waiting_;
+};

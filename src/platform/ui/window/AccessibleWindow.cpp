@@ -78,6 +78,31 @@ QString textInside(const View& element)
     return texts.join(QLatin1Char(' '));
 }
 
+// Labels given to views inside an element (a tile's "on air now" badge), which would be lost
+// because an element is read whole. What was already said, by the element's name or value or by
+// a label before, is not said again.
+QString labelsInside(const View& element, const QStringList& alreadySaid)
+{
+    QStringList labels;
+    auto said = [&](const QString& label) {
+        const auto contains = [&](const QString& text) { return text.contains(label, Qt::CaseInsensitive); };
+        return std::any_of(alreadySaid.begin(), alreadySaid.end(), contains)
+               || std::any_of(labels.begin(), labels.end(), contains);
+    };
+    std::function<void(const View&)> visit = [&](const View& view) {
+        for (const auto& subview : view.subviews()) {
+            if (subview->isHidden() || subview->alpha() < 0.01)
+                continue;
+            const QString label = subview->accessibilityLabel().simplified();
+            if (!label.isEmpty() && !said(label))
+                labels << label;
+            visit(*subview);
+        }
+    };
+    visit(element);
+    return labels.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 bool AccessibleWindow::isElement(const View& view)
@@ -133,7 +158,10 @@ public:
             return {};
         switch (kind) {
         case QAccessible::Name: return nameOf(*v);
-        case QAccessible::Description: return v->accessibilityHint();
+        case QAccessible::Description:
+            if (!v->accessibilityHint().isEmpty())
+                return v->accessibilityHint();
+            return labelsInside(*v, {nameOf(*v).simplified(), text(QAccessible::Value).simplified()});
         case QAccessible::Value:
             if (!v->accessibilityValue().isEmpty())
                 return v->accessibilityValue();

@@ -20,9 +20,10 @@ class Window;
 // What the desktop's assistive technology (through Qt's accessibility and its AT-SPI bridge) is
 // told about one window: the window host's Qt window is the root, and every accessibility element
 // of the visible view tree is one child of it, in reading order (depth first, subviews from the
-// back): the label as its name, the value, the hint as its description, a role from what the view
-// is (button, image, static text, slider, text field), its selected and not-enabled states and
-// its frame on the screen. Pressing an element taps its centre with `tap` (as a screen reader's
+// back): the label as its name, the value, the hint as its description (else the labels of views
+// inside it, which reading it whole would otherwise lose), a role from what the view is (button,
+// image, static text, slider, text field), its selected and not-enabled states and its frame on
+// the screen. Pressing an element taps its centre with `tap` (as a screen reader's
 // double tap does); adjustable elements step up and down by a tenth of their range. Posts made
 // through Accessibility become the matching events on the bus, announcements with their text.
 class AccessibleWindow {

@@ -124,6 +124,39 @@ TEST_F(AccessibleWindowTest, PublishesTheVisibleElementsInReadingOrderWithTheirR
     EXPECT_EQ(root()->childCount(), 4);
 }
 
+TEST_F(AccessibleWindowTest, LabelsInsideAnElementAreItsDescriptionUnlessItHasAHint)
+{
+    // A tile read whole: its own label and value, a picture labelled with the title again, an
+    // on-air note with a badge inside, and a note that is hidden.
+    auto tile = std::make_shared<View>(QRectF(10, 10, 200, 100));
+    tile->setAccessibilityLabel("Cell3");
+    tile->setAccessibilityValue("Tindra");
+    auto picture = std::make_shared<ImageView>(QRectF(0, 0, 200, 100));
+    picture->setAccessibilityLabel("Tindra");
+    tile->addSubview(picture);
+    auto onAir = std::make_shared<View>(QRectF(0, 0, 50, 20));
+    onAir->setAccessibilityLabel("Tindra på TV nå");
+    picture->addSubview(onAir);
+    auto badge = std::make_shared<View>(QRectF(0, 0, 20, 20));
+    badge->setAccessibilityLabel("På TV nå");
+    onAir->addSubview(badge);
+    auto birthday = std::make_shared<View>(QRectF(0, 0, 50, 20));
+    birthday->setAccessibilityLabel("Bursdagshilsen til deg");
+    birthday->setHidden(true);
+    tile->addSubview(birthday);
+    add(tile);
+
+    QAccessibleInterface* published = childNamed(root(), "Cell3");
+    ASSERT_NE(published, nullptr);
+    EXPECT_EQ(published->text(QAccessible::Description), "Tindra på TV nå")
+        << "what the name, the value or a label before say is not said again; hidden views say nothing";
+    onAir->setHidden(true);
+    EXPECT_EQ(published->text(QAccessible::Description), "");
+    onAir->setHidden(false);
+    tile->setAccessibilityHint("Trykk for å se");
+    EXPECT_EQ(published->text(QAccessible::Description), "Trykk for å se");
+}
+
 TEST_F(AccessibleWindowTest, AScreenPresentedOverAnotherHidesIt)
 {
     auto below = std::make_shared<Button>(QRectF(10, 10, 80, 40));

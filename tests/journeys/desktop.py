@@ -4,6 +4,7 @@ found and driven through the accessibility bus (AT-SPI) and real X input."""
 import os
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -14,6 +15,15 @@ import pyatspi
 
 class JourneyFailure(Exception):
     pass
+
+
+def stored(data_root, query):
+    """Rows of the app's store under a data root (none before the store exists)."""
+    path = os.path.join(data_root, "Documents", "PobboModel.sqlite")
+    if not os.path.exists(path):
+        return []
+    with sqlite3.connect(path) as db:
+        return db.execute(query).fetchall()
 
 
 class Desktop:
@@ -141,6 +151,11 @@ class Desktop:
         except NotImplementedError:
             return ""
 
+    @staticmethod
+    def description(element):
+        """What the reader says after the name and value (the hint, or labels inside)."""
+        return element.description or ""
+
     @classmethod
     def reading(cls, element):
         """What a screen reader says: the name, then the value."""
@@ -232,6 +247,17 @@ class Desktop:
         subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1024x768",
                         "-i", os.environ["DISPLAY"] + "+0,0", "-frames:v", "1", path], check=True)
         return path
+
+    @staticmethod
+    def colours(picture, extents):
+        """How many different colours a part (x, y, width, height) of a PNG holds."""
+        x, y, width, height = extents
+        x, y = max(x, 0), max(y, 0)
+        width, height = min(width, 1024 - x), min(height, 768 - y)
+        raw = subprocess.run(["ffmpeg", "-loglevel", "error", "-i", picture, "-vf",
+                              "crop=%d:%d:%d:%d" % (width, height, x, y), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                             check=True, stdout=subprocess.PIPE).stdout
+        return len({raw[i:i + 3] for i in range(0, len(raw), 3)})
 
     def fail(self, message):
         try:

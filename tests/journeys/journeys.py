@@ -6,7 +6,6 @@ import argparse
 import os
 import shutil
 import signal
-import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -15,21 +14,21 @@ import traceback
 
 import pyatspi
 
-from desktop import Desktop, JourneyFailure
+from desktop import Desktop, JourneyFailure, stored
+from journey_profiles import new_profile
 
 NORMAL = "--screen-reader=off"
 
 
-def stored(data_root, query):
-    path = os.path.join(data_root, "Documents", "PobboModel.sqlite")
-    if not os.path.exists(path):
-        return []
-    with sqlite3.connect(path) as db:
-        return db.execute(query).fetchall()
-
-
 def quilt_tiles(desktop):
     return [e for e in desktop.elements() if e.getRoleName() == "push button" and e.name.startswith("Cell")]
+
+
+def live_tile(desktop):
+    for tile in quilt_tiles(desktop):
+        if desktop.description(tile).endswith(" på TV nå"):
+            return tile
+    return None
 
 
 def first_start(d, data_root):
@@ -40,6 +39,21 @@ def first_start(d, data_root):
     d.check(any(d.value(tile) for tile in quilt_tiles(d)), "the quilt's tiles have titles")
     time.sleep(2)  # pictures
     d.shot("main-screen")
+    # The live tile lies further on: the quilt is dragged sideways until the reader names it.
+    live = live_tile(d)
+    for _ in range(4):
+        if live:
+            break
+        d.drag((900, 400), (200, 400), steps=20)
+        time.sleep(1.5)
+        live = live_tile(d)
+    d.check(live is not None, "the live tile, on air now, in the quilt")
+    d.check(d.value(live) and d.description(live) == d.value(live) + " på TV nå",
+            "the live tile says what is on air, found %r" % d.description(live))
+    time.sleep(1)  # its picture
+    extents = d.extents(live)
+    picture = d.shot("live-tile")
+    d.check(d.colours(picture, extents) > 50, "the live tile shows a picture (%s)" % picture)
     d.stop_app()
     profiles = stored(data_root, "select name from UserProfile")
     d.check(len(profiles) == 1, "one profile stored (the built-in default user), found %r" % (profiles,))
@@ -112,6 +126,13 @@ def settings(d, data_root):
     instruction = d.find("For å gjøre endringer", prefix=True)
     way = GATE_DIRECTIONS[(instruction.name or d.value(instruction)).rsplit(" ", 1)[1]]
     d.shot("gate")
+    # One finger the named way, and two fingers the other way, leave the gate shut.
+    d.drag((512 - 150 * way[0], 384 - 150 * way[1]), (512 + 150 * way[0], 384 + 150 * way[1]))
+    d.drag((512 + 150 * way[0], 384 + 150 * way[1]), (512 - 150 * way[0], 384 - 150 * way[1]), ctrl=True)
+    time.sleep(0.8)
+    d.find("Bare for voksne")
+    d.check(not any(e.name == "Lukk innstillinger" for e in d.elements()), "a wrong gesture leaves Settings closed")
+    d.shot("gate-still-shut")
     d.drag((512 - 150 * way[0], 384 - 150 * way[1]), (512 + 150 * way[0], 384 + 150 * way[1]), ctrl=True)
     d.find("Lukk innstillinger")
     d.find("ANNET")
@@ -161,11 +182,13 @@ def settings(d, data_root):
     d.check(sorted(profiles, key=lambda p: p[0]) == [("Nora", -1, -1, None), ("Tiril", 11, 4, 6)],
             "Tiril (12 May, 6 years) and Nora stored, found %r" % (profiles,))
 
+
 JOURNEYS = [
     ("first-start", first_start),
     ("screen-reader", screen_reader),
     ("search", search),
     ("settings", settings),
+    ("new-profile", new_profile),
 ]
 
 

@@ -46,6 +46,20 @@ QtPlaybackBackend::QtPlaybackBackend(Player& player)
             notePositionKnown();
         updateRanges();
     });
+    // Tracks go and come when the demuxer switches variant (told from a streaming thread, so
+    // they arrive queued).
+    QObject::connect(media_, &QMediaPlayer::tracksChanged, context, [this] {
+        const auto hold = holdPlayer();
+        noteTracksChanged();
+    });
+    QObject::connect(media_, &QMediaPlayer::hasVideoChanged, context, [this](bool) {
+        const auto hold = holdPlayer();
+        noteTracksChanged();
+    });
+    QObject::connect(media_, &QMediaPlayer::hasAudioChanged, context, [this](bool) {
+        const auto hold = holdPlayer();
+        noteTracksChanged();
+    });
     QObject::connect(media_, &QMediaPlayer::durationChanged, context, [this](qint64) {
         const auto hold = holdPlayer();
         updateRanges();
@@ -68,6 +82,7 @@ QtPlaybackBackend::~QtPlaybackBackend()
 {
     connections_.reset();
     seekSettle_.cancel();
+    videoCheck_.cancel();
     media_->stop();
     // On a later turn of the main loop: this may run inside one of the media player's own
     // signals. Not deleteLater(): a deferred delete posted outside the handling of a Qt event
@@ -91,10 +106,15 @@ void QtPlaybackBackend::setItem(PlayerItem* item)
     atEnd_ = false;
     buffered_ = false;
     positionKnown_ = false;
+    hadVideo_ = hadAudio_ = false;
+    lastSeekSeconds_ = -1;
+    videoRepairs_ = 0;
+    videoCheck_.cancel();
     rangeStart_ = rangeEnd_ = 0;
     seekId_ = 0;
     seekSettle_.cancel();
-    deferredLiveSeek_.reset();
+    deferredSeek_.reset();
+    seekHold_ = SeekHold::None;
     prerolls_.clear();
     output_->clear();
     if (!item || !item->asset()) {
@@ -247,7 +267,7 @@ void QtPlaybackBackend::mediaStatusChanged(QMediaPlayer::MediaStatus status)
             reportLikelyToKeepUp(true);
         if (!alive.expired())
             updateRanges();
-        if (!alive.expired() && seekId_ && !deferredLiveSeek_ && (!isLive() || liveSeekHasArrived()))
+        if (!alive.expired() && seekId_ && !deferredSeek_ && (!isLive() || liveSeekHasArrived()))
             finishSeek(true);
         break;
     case QMediaPlayer::EndOfMedia:
@@ -293,8 +313,55 @@ void QtPlaybackBackend::notePositionKnown()
     if (positionKnown_)
         return;
     positionKnown_ = true;
-    if (deferredLiveSeek_ && seekId_)
-        applySeek(seekId_, *std::exchange(deferredLiveSeek_, std::nullopt));
+    releaseHeldSeek();
+}
+
+void QtPlaybackBackend::noteTracksChanged()
+{
+    if (media_->hasVideo())
+        hadVideo_ = true;
+    if (media_->hasAudio())
+        hadAudio_ = true;
+    releaseHeldSeek();
+    if (!videoWasLostBySeek() || videoCheck_.isPending())
+        return;
+    const std::weak_ptr<char> alive = alive_;
+    videoCheck_ = DelayedCall::after(lostVideoGraceSeconds, [this, alive] {
+        const auto hold = holdPlayer();
+        if (!alive.expired() && videoWasLostBySeek())
+            reloadLostVideo();
+    });
+}
+
+bool QtPlaybackBackend::videoWasLostBySeek() const
+{
+    return ready_ && !failed_ && hadVideo_ && !media_->hasVideo() && media_->hasAudio() && lastSeekSeconds_ >= 0 &&
+           MainLoop::nowSeconds() - lastSeekSeconds_ <= seekAftermathSeconds && videoRepairs_ < videoRepairAttempts;
+}
+
+void QtPlaybackBackend::reloadLostVideo()
+{
+    ++videoRepairs_;
+    // Back to the target of a seek under way, else to where it plays.
+    const double target = seekId_ ? (deferredSeek_ ? *deferredSeek_ : liveSeekTarget_) : media_->position() / 1000.0;
+    const std::uint64_t id = seekId_ ? seekId_ : repairSeekId;
+    seekSettle_.cancel();
+    deferredSeek_.reset();
+    seekHold_ = SeekHold::None;
+    hadVideo_ = hadAudio_ = false;
+    positionKnown_ = false;
+    // The media player takes no notice of the source it has already.
+    media_->setSource(QUrl());
+    media_->setSource(source_);
+    applyRate();
+    seekId_ = id;
+    liveSeekTries_ = 0;
+    askOrHoldSeek(id, target);
+}
+
+bool QtPlaybackBackend::streamsAreSwitching() const
+{
+    return ready_ && ((hadVideo_ && !media_->hasVideo()) || (hadAudio_ && !media_->hasAudio()));
 }
 
 bool QtPlaybackBackend::isLive() const
@@ -314,24 +381,54 @@ void QtPlaybackBackend::seek(std::uint64_t id, Time target, Time, Time)
     rangeStart_ = rangeEnd_ = seconds;
     liveSeekTries_ = 0;
     seekSettle_.cancel();
-    if (isLive() && !positionKnown_) {
-        // The pipeline would drop it when it jumps to the live edge; a pipeline that never says
-        // where it is gets it all the same after the settling time.
-        deferredLiveSeek_ = seconds;
-        const std::weak_ptr<char> alive = alive_;
-        seekSettle_ = DelayedCall::after(seekSettleSeconds, [this, alive, id] {
-            const auto hold = holdPlayer();
-            if (!alive.expired() && seekId_ == id && deferredLiveSeek_)
-                applySeek(id, *std::exchange(deferredLiveSeek_, std::nullopt));
-        });
+    deferredSeek_.reset();
+    seekHold_ = SeekHold::None;
+    askOrHoldSeek(id, seconds);
+}
+
+void QtPlaybackBackend::askOrHoldSeek(std::uint64_t id, double seconds)
+{
+    SeekHold hold = SeekHold::None;
+    if (isLive() && !positionKnown_)
+        hold = SeekHold::PositionUnknown;  // the pipeline would drop it when it jumps to the live edge
+    else if (streamsAreSwitching())
+        hold = SeekHold::StreamSwitch;
+    if (hold == SeekHold::None) {
+        seekHold_ = SeekHold::None;
+        applySeek(id, seconds);
         return;
     }
-    deferredLiveSeek_.reset();
-    applySeek(id, seconds);
+    deferredSeek_ = seconds;
+    if (hold == seekHold_)
+        return;  // its time limit runs already
+    seekHold_ = hold;
+    // A pipeline that never says where it is, or whose tracks do not come back, gets the seek
+    // all the same once the wait is over.
+    const double wait = hold == SeekHold::PositionUnknown ? seekSettleSeconds : streamSwitchWaitSeconds;
+    const std::weak_ptr<char> alive = alive_;
+    seekSettle_.cancel();
+    seekSettle_ = DelayedCall::after(wait, [this, alive, id] {
+        const auto keep = holdPlayer();
+        if (alive.expired() || seekId_ != id || !deferredSeek_)
+            return;
+        // Tracks that did not come back are not waited for again: the media has what it has.
+        hadVideo_ = media_->hasVideo();
+        hadAudio_ = media_->hasAudio();
+        seekHold_ = SeekHold::None;
+        applySeek(id, *std::exchange(deferredSeek_, std::nullopt));
+    });
+}
+
+void QtPlaybackBackend::releaseHeldSeek()
+{
+    if (!deferredSeek_ || !seekId_)
+        return;
+    askOrHoldSeek(seekId_, *std::exchange(deferredSeek_, std::nullopt));
 }
 
 void QtPlaybackBackend::applySeek(std::uint64_t id, double seconds)
 {
+    lastSeekSeconds_ = MainLoop::nowSeconds();
     liveSeekTarget_ = seconds;
     ++liveSeekTries_;
     rangeStart_ = rangeEnd_ = seconds;
@@ -362,7 +459,7 @@ void QtPlaybackBackend::armSeekSettle(std::uint64_t id, double seconds, double p
             }
             // It plays somewhere else (back at its edge): ask again, a few times.
             if (liveSeekTries_ < liveSeekAttempts) {
-                applySeek(id, seconds);
+                askOrHoldSeek(id, seconds);
                 return;
             }
         }
@@ -380,7 +477,8 @@ void QtPlaybackBackend::finishSeek(bool finished)
 void QtPlaybackBackend::cancelSeek()
 {
     seekId_ = 0;
-    deferredLiveSeek_.reset();
+    deferredSeek_.reset();
+    seekHold_ = SeekHold::None;
     seekSettle_.cancel();
 }
 

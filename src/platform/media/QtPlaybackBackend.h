@@ -5,6 +5,7 @@
 
 #include <QMediaPlayer>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +33,16 @@ namespace platform::media {
 //   asked for before that: such a seek waits until the play head is known. A live seek is done
 //   once the play head is near its target; while it is not, the seek is asked again at each
 //   settling time, up to liveSeekAttempts times.
+// - a stream of several variants changes its streams when the demuxer switches variant (at the
+//   start of nearly every HLS stream, as it moves up from the first variant): the media player
+//   drops its video and audio tracks and builds new ones. A flushing seek in that moment breaks
+//   the new video branch (its decoder cannot be set up while the pipeline flushes, or its pad
+//   comes without caps and is left unlinked): the sound plays on from the target and the
+//   picture stays frozen. So a seek asked while tracks the media had are gone waits until they
+//   are back, for at most streamSwitchWaitSeconds. The switch is most often still pending in
+//   the demuxer when the seek comes, and the seek's flush is what sets it off: a video track
+//   that does not come back with the sound shortly after a seek was lost that way, and the
+//   stream is loaded again and put back where it was (up to videoRepairAttempts times).
 class QtPlaybackBackend : public PlaybackBackend {
 public:
     static constexpr double bufferAheadSeconds = 10;
@@ -39,6 +50,16 @@ public:
     // How near its target (seconds) the play head of a live seek counts as arrived.
     static constexpr double liveSeekReachSeconds = 15;
     static constexpr int liveSeekAttempts = 3;
+    // How long a seek waits for the tracks of a variant switch before it goes all the same.
+    static constexpr double streamSwitchWaitSeconds = 5;
+    // How long after its sound the video of a variant switch may come; how long after a seek a
+    // video track that went is taken for lost by the seek; how often it is mended per item.
+    static constexpr double lostVideoGraceSeconds = 1;
+    static constexpr double seekAftermathSeconds = 15;
+    static constexpr int videoRepairAttempts = 2;
+    // The seek that puts a reloaded stream back where it was when no seek was under way; the
+    // player knows no such id and takes no notice of its end.
+    static constexpr std::uint64_t repairSeekId = std::numeric_limits<std::uint64_t>::max();
 
     explicit QtPlaybackBackend(Player& player);
     ~QtPlaybackBackend() override;
@@ -73,6 +94,20 @@ private:
     bool isLive() const;
     // The media player has told a play head past 0: a live seek held back is asked now.
     void notePositionKnown();
+    // The media player's tracks changed: a seek held back for a variant switch is asked once the
+    // tracks are back.
+    void noteTracksChanged();
+    // A track the media had is gone and its successor not there yet (a variant switch).
+    bool streamsAreSwitching() const;
+    // Asks seek `id` now, or holds it back while it would be lost (a live play head not known
+    // yet) or would break the picture (a variant switch under way).
+    void askOrHoldSeek(std::uint64_t id, double seconds);
+    // Asks a seek held back again, when what held it may have ended.
+    void releaseHeldSeek();
+    // The sound came back from a variant switch after a seek and the video did not.
+    bool videoWasLostBySeek() const;
+    // Loads the stream again and puts the play head back where it was (see videoWasLostBySeek).
+    void reloadLostVideo();
     // Moves the media player's play head for seek `id` and arms its settling.
     void applySeek(std::uint64_t id, double seconds);
     // The settling of seek `id`: done when it has arrived (or, on demand, at once); a live seek
@@ -97,14 +132,22 @@ private:
     bool buffered_ = false;
     // The media player has reported a play head past 0 since the item was set.
     bool positionKnown_ = false;
+    // The media had video / audio tracks (since the item was set or the last variant switch).
+    bool hadVideo_ = false;
+    bool hadAudio_ = false;
+    double lastSeekSeconds_ = -1;  // on the main loop's clock, when a seek last reached the media player
+    int videoRepairs_ = 0;
+    DelayedCall videoCheck_;
     double readySeconds_ = 0;  // on the main loop's clock
     double rangeStart_ = 0;
     double rangeEnd_ = 0;
     std::uint64_t seekId_ = 0;
     DelayedCall seekSettle_;
-    // A live seek asked for before the play head was known, and the target of the live seek
-    // under way with the times it was asked.
-    std::optional<double> deferredLiveSeek_;
+    // A seek held back (a live one before the play head is known, any during a variant switch),
+    // and the target of the live seek under way with the times it was asked.
+    enum class SeekHold { None, PositionUnknown, StreamSwitch };
+    std::optional<double> deferredSeek_;
+    SeekHold seekHold_ = SeekHold::None;
     double liveSeekTarget_ = 0;
     int liveSeekTries_ = 0;
 

@@ -10,16 +10,62 @@
 #include <QElapsedTimer>
 #include <QMediaPlayer>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
 using namespace platform;
 using namespace platform::media;
 
 namespace {
+
+// Every wait of these tests is bounded, but a pipeline can deadlock inside GStreamer with the
+// main thread blocked in one of its calls (a flushing seek meeting a demuxer that adds pads), where
+// no wait of the test returns. This ends such a test with a message rather than leaving it hung.
+class PipelineWatchdog {
+public:
+    static constexpr auto limit = std::chrono::seconds(60);
+
+    explicit PipelineWatchdog(std::string testName)
+        : thread_([this, name = std::move(testName)] {
+              std::unique_lock lock(mutex_);
+              if (!stopped_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "%s: still running after %lld s: the media pipeline is stuck (the main thread "
+                                       "is blocked inside GStreamer)\n",
+                               name.c_str(), static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~PipelineWatchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        stopped_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 // The app's backend (QMediaPlayer on GStreamer, offscreen) against the loopback server's streams.
 class QtBackendTest : public StreamServerTest {
 protected:
     void SetUp() override
     {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        watchdog_ = std::make_unique<PipelineWatchdog>(std::string(test->test_suite_name()) + "." + test->name());
         StreamServerTest::SetUp();
         if (IsSkipped())
             return;
@@ -31,7 +77,10 @@ protected:
     {
         NotificationCenter::defaultCenter().removeObserver(this);
         StreamServerTest::TearDown();
+        watchdog_.reset();
     }
+
+    std::unique_ptr<PipelineWatchdog> watchdog_;
 
     std::shared_ptr<Asset> load(const QString& path, Asset::LoadStatus* status, Error* error = nullptr)
     {
@@ -250,8 +299,12 @@ TEST_F(QtBackendTest, ASeekBackInsideTheLiveWindowPlaysTheChannelFromThere)
     EXPECT_TRUE(seekFinished);
     EXPECT_NEAR(player->currentTime().toSeconds(), target, 6) << "the play head is not where the seek went";
 
-    // It plays on from there. (Whether new pictures follow is not asserted: on a loaded machine the
-    // picture now and then stays frozen after a seek in the live window while the sound plays on.)
+    // It plays on from there, pictures and all: a second of new pictures comes while the play
+    // head moves on from the target.
+    const std::uint64_t framesAtSeek = player->videoOutput()->frameCount();
+    ASSERT_TRUE(waitFor([&] { return player->videoOutput()->frameCount() >= framesAtSeek + 25; }, 15))
+        << "the picture stayed frozen after the seek: " << player->videoOutput()->frameCount() - framesAtSeek
+        << " new pictures while the play head went on to " << player->currentTime().toSeconds();
     ASSERT_TRUE(waitFor([&] { return player->currentTime().toSeconds() > target + 1; }, 10))
         << "at " << player->currentTime().toSeconds();
     EXPECT_LT(player->currentTime().toSeconds(), target + 20) << "the play head went back to the live edge";

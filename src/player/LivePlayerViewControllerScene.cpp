@@ -18,6 +18,7 @@
 #include "platform/ui/view/LayoutConstraint.h"
 #include "platform/ui/view/VideoLayer.h"
 #include "player/LivePlayerCollectionViewCell.h"
+#include "player/PlayerControls.h"
 #include "player/ZULSlider.h"
 
 #include <algorithm>
@@ -79,18 +80,9 @@ void LivePlayerViewController::buildScene()
     s.controllerView->setAccessibilityIdentifier(QStringLiteral("controllerView"));
     root->addSubview(s.controllerView);
 
-    std::weak_ptr<LivePlayerViewController> weakSelf = sharedAs<LivePlayerViewController>();
-    auto action = [weakSelf](void (LivePlayerViewController::*method)(View*)) {
-        return [weakSelf, method](Control& sender) {
-            if (auto self = weakSelf.lock())
-                ((*self).*method)(&sender);
-        };
-    };
-    auto sliderAction = [weakSelf](void (LivePlayerViewController::*method)(Control*)) {
-        return [weakSelf, method](Control& sender) {
-            if (auto self = weakSelf.lock())
-                ((*self).*method)(&sender);
-        };
+    const std::weak_ptr<LivePlayerViewController> weakSelf = sharedAs<LivePlayerViewController>();
+    const auto action = [&weakSelf](void (LivePlayerViewController::*method)(View*)) {
+        return PlayerControls::weakAction(weakSelf, method);
     };
 
     s.playPauseButton = std::make_shared<CustomButton>();
@@ -115,14 +107,8 @@ void LivePlayerViewController::buildScene()
     s.timeLabel->setAccessibilityLabel(QStringLiteral("Medgått tid"));
     s.bottomView->addSubview(s.timeLabel);
 
-    s.scrubberSlider = std::make_shared<ZULSlider>();
-    s.scrubberSlider->setAccessibilityLabel(QStringLiteral("Tidslinje"));
-    s.scrubberSlider->setAccessibilityIdentifier(QStringLiteral("scrubberSlider"));
+    s.scrubberSlider = PlayerControls::makeScrubberSlider(weakSelf);
     s.scrubberSlider->setValue(1.0);
-    s.scrubberSlider->addTarget(ControlEvent::TouchDown, sliderAction(&LivePlayerViewController::scrubbingStarted));
-    s.scrubberSlider->addTarget(ControlEvent::ValueChanged, sliderAction(&LivePlayerViewController::scrubberValueChanged));
-    s.scrubberSlider->addTarget(ControlEvent::TouchUpInside | ControlEvent::TouchUpOutside,
-                                sliderAction(&LivePlayerViewController::scrubbingEnded));
     s.bottomView->addSubview(s.scrubberSlider);
 
     s.liveButton = std::make_shared<Button>();

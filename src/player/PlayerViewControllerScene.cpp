@@ -5,6 +5,7 @@
 
 #include "Views/CustomButton.h"
 #include "Views/MyPageEpisodeCollectionViewCell.h"
+#include "player/PlayerControls.h"
 #include "player/ZULSlider.h"
 
 #include "platform/core/Device.h"
@@ -136,18 +137,9 @@ void PlayerViewController::buildScene()
     s.controllerView->setAccessibilityIdentifier(QStringLiteral("controllerView"));
     root->addSubview(s.controllerView);
 
-    std::weak_ptr<PlayerViewController> weakSelf = sharedAs<PlayerViewController>();
-    auto action = [weakSelf](void (PlayerViewController::*method)(View*)) {
-        return [weakSelf, method](Control& sender) {
-            if (auto self = weakSelf.lock())
-                ((*self).*method)(&sender);
-        };
-    };
-    auto sliderAction = [weakSelf](void (PlayerViewController::*method)(Control*)) {
-        return [weakSelf, method](Control& sender) {
-            if (auto self = weakSelf.lock())
-                ((*self).*method)(&sender);
-        };
+    const std::weak_ptr<PlayerViewController> weakSelf = sharedAs<PlayerViewController>();
+    const auto action = [&weakSelf](void (PlayerViewController::*method)(View*)) {
+        return PlayerControls::weakAction(weakSelf, method);
     };
 
     s.playPauseButton = imageButton<CustomButton>(QStringLiteral("PlayButton"), QStringLiteral("Spill av eller pause"),
@@ -166,13 +158,7 @@ void PlayerViewController::buildScene()
     s.timePlayedLabel = label(QStringLiteral("timePlayedLabel"), Qt::AlignRight | Qt::AlignVCenter);
     s.timePlayedLabel->setText(QStringLiteral("00:00"));
     s.totalTimeLabel = label(QStringLiteral("totalTimeLabel"));
-    s.scrubberSlider = std::make_shared<ZULSlider>();
-    s.scrubberSlider->setAccessibilityLabel(QStringLiteral("Tidslinje"));
-    s.scrubberSlider->setAccessibilityIdentifier(QStringLiteral("scrubberSlider"));
-    s.scrubberSlider->addTarget(ControlEvent::TouchDown, sliderAction(&PlayerViewController::scrubbingStarted));
-    s.scrubberSlider->addTarget(ControlEvent::ValueChanged, sliderAction(&PlayerViewController::scrubberValueChanged));
-    s.scrubberSlider->addTarget(ControlEvent::TouchUpInside | ControlEvent::TouchUpOutside,
-                                sliderAction(&PlayerViewController::scrubbingEnded));
+    s.scrubberSlider = PlayerControls::makeScrubberSlider(weakSelf);
 
     s.subtitleButton = imageButton(QStringLiteral("SubtitleButton"), QStringLiteral("Teksting"),
                                    QStringLiteral("subtitleButton"));

@@ -2,6 +2,11 @@
 // of tiles like the main screen's quilt, each a rounded, clipped picture with a bottom gradient,
 // a title label and a badge — a few hundred views and layers in all. One frame must stay well
 // under the 16.7 ms of 60 frames a second.
+//
+// The window is painted as the window host paints it (WindowPainter): a full frame, where
+// everything has to be painted again (the screen behind the tiles changed), draws the tiles from
+// their kept pictures; a frame where one tile animates paints that tile's area only. The renderer
+// painting the whole tree directly, as the first frame and snapshots do, is measured beside them.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +16,8 @@
 #include "platform/ui/text/Label.h"
 #include "platform/ui/window/Renderer.h"
 #include "platform/ui/window/Window.h"
+#include "platform/ui/window/WindowPainter.h"
+#include "platform/ui/animation/Animation.h"
 
 #include <QPainter>
 
@@ -80,7 +87,71 @@ std::shared_ptr<Window> buildScreen(int* viewCount)
     return window;
 }
 
+QImage padFrame()
+{
+    QImage frame(QSize(2048, 1536), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2.0);
+    return frame;
+}
+
+// Everything painted again each frame: the screen's background changes under the tiles.
 void BM_RenderPadScreen(benchmark::State& state)
+{
+    int views = 0;
+    auto window = buildScreen(&views);
+    auto screen = window->subviews().front();
+    QImage frame = padFrame();
+    WindowPainter painter;
+    bool shade = false;
+    for (auto _ : state) {
+        screen->setBackgroundColor(shade ? QColor(250, 245, 235) : QColor(245, 240, 230));
+        shade = !shade;
+        QPainter devicePainter(&frame);
+        Renderer::setUpPainter(devicePainter);
+        const QRegion painted = painter.paintFrame(devicePainter, *window);
+        devicePainter.end();
+        if (painted.boundingRect() != frame.rect())
+            state.SkipWithError("the frame was not painted whole");
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["views"] = views;
+    state.counters["pictures"] = painter.pictureCount();
+    state.counters["picture_MB"] = double(painter.pictureBytes()) / (1024 * 1024);
+}
+BENCHMARK(BM_RenderPadScreen)->Unit(benchmark::kMillisecond);
+
+// One tile grows and shrinks (a running scale animation); nothing else changes.
+void BM_RenderPadScreenOneTileAnimating(benchmark::State& state)
+{
+    int views = 0;
+    auto window = buildScreen(&views);
+    auto tile = window->subviews().front()->subviews().at(15);
+    auto pulse = BasicAnimation::make(QStringLiteral("transform.scale"), 1.0, 1.08, 0.4);
+    pulse->setAutoreverses(true);
+    pulse->setRepeatCount(1e9);
+    tile->layer()->addAnimation(pulse, QStringLiteral("pulse"));
+    QImage frame = padFrame();
+    WindowPainter painter;
+    {
+        QPainter first(&frame);
+        painter.paintFrame(first, *window);
+    }
+    double pixels = 0;
+    for (auto _ : state) {
+        QPainter devicePainter(&frame);
+        Renderer::setUpPainter(devicePainter);
+        const QRect painted = painter.paintFrame(devicePainter, *window).boundingRect();
+        devicePainter.end();
+        pixels += double(painted.width()) * painted.height();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["views"] = views;
+    state.counters["painted_share"] = benchmark::Counter(pixels / (2048.0 * 1536.0), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RenderPadScreenOneTileAnimating)->Unit(benchmark::kMillisecond);
+
+// The whole tree painted directly by the renderer, nothing kept (a snapshot, the first frame).
+void BM_RenderPadScreenDirect(benchmark::State& state)
 {
     int views = 0;
     auto window = buildScreen(&views);
@@ -98,7 +169,7 @@ void BM_RenderPadScreen(benchmark::State& state)
     }
     state.counters["views"] = views;
 }
-BENCHMARK(BM_RenderPadScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPadScreenDirect)->Unit(benchmark::kMillisecond);
 
 void BM_RenderPadScreenFaded(benchmark::State& state)
 {

@@ -68,6 +68,11 @@ QPainterPath ToastView::outlinePath() const
     return path;
 }
 
+std::optional<QRectF> ToastView::drawnArea(const QRectF& bounds) const
+{
+    return bounds | outlinePath().boundingRect().adjusted(-1, -1, 1, 1);
+}
+
 void ToastView::draw(QPainter& painter, const QRectF& rect)
 {
     View::draw(painter, rect);

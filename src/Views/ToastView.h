@@ -34,6 +34,7 @@ public:
     void setLabel(std::shared_ptr<platform::ui::Label> label) { label_ = std::move(label); }
 
     void draw(QPainter& painter, const QRectF& rect) override;
+    std::optional<QRectF> drawnArea(const QRectF& bounds) const override;
     void drawOutlineInContext(QPainter& painter) const;
     // The outline drawOutlineInContext fills, in the view's coordinates.
     QPainterPath outlinePath() const;

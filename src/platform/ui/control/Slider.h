@@ -63,6 +63,8 @@ public:
 
     void layoutSubviews() override;
     void draw(QPainter& painter, const QRectF& rect) override;
+    // The track is split where the thumb is shown.
+    bool drawingFollowsSublayers() const override { return true; }
 
 protected:
     bool beginTracking(const Touch& touch) override;

@@ -71,6 +71,12 @@ void Switch::endTracking(const Touch& touch)
     sendActions(ControlEvent::ValueChanged);
 }
 
+// The track has its own size, whatever the bounds.
+std::optional<QRectF> Switch::drawnArea(const QRectF& bounds) const
+{
+    return bounds | QRectF(0, 0, width, height).adjusted(-1, -1, 1, 1);
+}
+
 void Switch::draw(QPainter& painter, const QRectF& rect)
 {
     Q_UNUSED(rect);

@@ -20,6 +20,7 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     void draw(QPainter& painter, const QRectF& rect) override;
+    std::optional<QRectF> drawnArea(const QRectF& bounds) const override;
 
 protected:
     void endTracking(const Touch& touch) override;

@@ -39,6 +39,8 @@ void drawImageCached(QPainter& painter, const QImage& pixels, const QRectF& targ
     cache.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();
+    // Already at its size on whole pixels: smoothing would only send it down a much slower path.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QPointF(pixelsRect.topLeft()) / ratio, cache);
     painter.restore();
 }
@@ -123,6 +125,16 @@ QSizeF ImageView::sizeThatFits(const QSizeF& size) const
 {
     Q_UNUSED(size);
     return image_.size();
+}
+
+std::optional<QRectF> ImageView::drawnArea(const QRectF& bounds) const
+{
+    QRectF area = bounds;
+    for (const Image& picture : {displayedImage(), dissolveFrom_}) {
+        if (!picture.isNull())
+            area |= placeContent(contentMode(), picture.size(), bounds);
+    }
+    return area;
 }
 
 void ImageView::draw(QPainter& painter, const QRectF& rect)

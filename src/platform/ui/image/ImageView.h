@@ -53,6 +53,8 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     void draw(QPainter& painter, const QRectF& rect) override;
+    // A picture that fills or keeps its size may stand out of the bounds.
+    std::optional<QRectF> drawnArea(const QRectF& bounds) const override;
 
 protected:
     void tintColorDidChange() override;

@@ -140,17 +140,37 @@ QSizeF Label::intrinsicContentSize() const
     return sizeThatFits(QSizeF(numberOfLines_ == 1 ? 0 : bounds().width(), 0));
 }
 
+const TextLayout& Label::drawnLayout(double width) const
+{
+    if (!drawnLayout_ || drawnWidth_ != width) {
+        drawnLayout_ = std::make_unique<TextLayout>(text_, style(width), width);
+        drawnWidth_ = width;
+    }
+    return *drawnLayout_;
+}
+
 void Label::draw(QPainter& painter, const QRectF& rect)
 {
     if (text_.isEmpty())
         return;
-    if (!drawnLayout_ || drawnWidth_ != rect.width()) {
-        drawnLayout_ = std::make_unique<TextLayout>(text_, style(rect.width()), rect.width());
-        drawnWidth_ = rect.width();
-    }
+    const TextLayout& layout = drawnLayout(rect.width());
     // Centred vertically; a text taller than the label starts at the top.
-    const double y = rect.top() + std::max(0.0, (rect.height() - drawnLayout_->size().height()) / 2);
-    drawnLayout_->draw(painter, QPointF(rect.left(), y));
+    const double y = rect.top() + std::max(0.0, (rect.height() - layout.size().height()) / 2);
+    layout.draw(painter, QPointF(rect.left(), y));
+}
+
+std::optional<QRectF> Label::drawnArea(const QRectF& bounds) const
+{
+    if (text_.isEmpty())
+        return bounds;
+    const TextLayout& layout = drawnLayout(bounds.width());
+    const double y = bounds.top() + std::max(0.0, (bounds.height() - layout.size().height()) / 2);
+    QRectF text(bounds.left(), y, std::max(bounds.width(), layout.size().width()), layout.size().height());
+    // Glyphs reach a little past their advances and line boxes; a shadow is moved by its offset.
+    const double reach = std::max(4.0, (font_.pixelSize() > 0 ? font_.pixelSize() : font_.pointSizeF()) / 2);
+    text.adjust(-reach, -reach, reach, reach);
+    text |= text.translated(shadowOffset_);
+    return bounds | text;
 }
 
 } // namespace platform::ui

@@ -59,9 +59,13 @@ public:
     QSizeF intrinsicContentSize() const;
 
     void draw(QPainter& painter, const QRectF& rect) override;
+    // Text longer or taller than the label runs past its bounds.
+    std::optional<QRectF> drawnArea(const QRectF& bounds) const override;
 
 private:
     TextStyle style(double width = 0) const;
+    // The text laid out for `width`, made again only when the text, its style or the width change.
+    const TextLayout& drawnLayout(double width) const;
     void changed();
 
     AttributedText text_;
@@ -77,8 +81,8 @@ private:
     QString shownAccessibilityText_;  // the text last mirrored into the accessibility label
     // The text as last drawn, kept while nothing changes: setting text anew on every frame is
     // costly, and a blurred shadow is blurred once.
-    std::unique_ptr<TextLayout> drawnLayout_;
-    double drawnWidth_ = -1;
+    mutable std::unique_ptr<TextLayout> drawnLayout_;
+    mutable double drawnWidth_ = -1;
 };
 
 } // namespace platform::ui

@@ -182,6 +182,12 @@ void TextField::touchesEnded(const TouchList& touches)
         becomeFirstResponder();
 }
 
+std::optional<QRectF> TextField::drawnArea(const QRectF& bounds) const
+{
+    const double reach = std::max(8.0, font_.pixelSize() > 0 ? double(font_.pixelSize()) : font_.pointSizeF());
+    return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
 void TextField::draw(QPainter& painter, const QRectF& rect)
 {
     const bool empty = text_.isEmpty();

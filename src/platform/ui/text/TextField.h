@@ -64,6 +64,8 @@ public:
 
     void touchesEnded(const TouchList& touches) override;
     void draw(QPainter& painter, const QRectF& rect) override;
+    // Its line of text is centred on it and may stand taller than a low field.
+    std::optional<QRectF> drawnArea(const QRectF& bounds) const override;
     void layoutSubviews() override;
 
 private:

@@ -81,6 +81,9 @@ public:
 
     bool needsContinuousFrames() const override;
     void drawContents(QPainter& painter, const Layer& presentation) const override;
+    // Particles fly anywhere.
+    std::optional<QRectF> drawnArea(const Layer&) const override { return std::nullopt; }
+    bool changesOften() const override { return true; }
 
     static constexpr double step = 1.0 / 60.0;
     static constexpr std::size_t maximumParticles = 4000;

@@ -4,7 +4,9 @@
 #include "platform/ui/animation/Animator.h"
 #include "platform/ui/view/KeyPath.h"
 #include "platform/ui/window/UiLog.h"
+#include "platform/ui/view/ContentPlacement.h"
 #include "platform/ui/view/View.h"
+#include "platform/ui/window/Window.h"
 
 #include <QHash>
 
@@ -364,9 +366,12 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index)
         qCWarning(lcUi) << "refused to add a layer inside itself";
         return;
     }
-    if (layer->superlayer_)
+    if (layer->superlayer_) {
+        layer->superlayer_->setNeedsDisplay();  // where it was shows what is under it now
         layer->superlayer_->detachSublayer(layer.get());
+    }
     layer->superlayer_ = this;
+    layer->setNeedsDisplay();
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + std::ptrdiff_t(index), std::move(layer));
     setNeedsDisplay();
@@ -715,12 +720,32 @@ void Layer::setNeedsDisplay() const
 {
     if (presentationCopy_)
         return;
+    paintRecord_.changed = true;
     // A mask's changes show through the layer it masks.
     const Layer* root = this;
     while (root->superlayer_ || root->maskedLayer_)
         root = root->superlayer_ ? root->superlayer_ : root->maskedLayer_;
-    if (root->view_)
-        root->view_->setNeedsDisplay();
+    if (root->view_) {
+        if (Window* window = root->view_->window())
+            window->requestDisplay();
+    }
+}
+
+std::optional<QRectF> Layer::drawnArea(const Layer& shown) const
+{
+    if (drawHandler_)
+        return std::nullopt;
+    QRectF area = shown.bounds();
+    const Image contents = shown.contents();
+    if (!contents.isNull())
+        area |= placeContent(shown.contentsGravity(), contents.size(), area);
+    if (view_) {
+        const auto drawn = view_->drawnArea(shown.bounds());
+        if (!drawn)
+            return std::nullopt;
+        area |= *drawn;
+    }
+    return area;
 }
 
 void Layer::drawContents(QPainter& painter, const Layer& presentation) const

@@ -12,8 +12,11 @@
 #include <QTransform>
 #include <QVariant>
 
+#include <QRect>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -210,6 +213,29 @@ public:
     void setNeedsDisplay() const;
     // Whether it needs frames painted while no animation runs (particles in flight).
     virtual bool needsContinuousFrames() const { return false; }
+    // Whether what it draws changes many times a second (video frames, particles): kept pictures
+    // of a subtree holding it would be painted again at every change, so none are kept.
+    virtual bool changesOften() const { return needsContinuousFrames(); }
+    // The part of its own coordinates the layer's own drawing reaches (background, contents,
+    // border and what its kind or view draws; sublayers and shadow not included), so that only
+    // what changed is painted again. Empty optional when it cannot be told (drawn anywhere).
+    virtual std::optional<QRectF> drawnArea(const Layer& presentation) const;
+
+    // What the window's incremental painting (WindowPainter) keeps of this layer between frames:
+    // whether it changed since the last frame, the device pixels it and its sublayers covered
+    // then, and a picture of them while nothing in them changes. Snapshots leave it alone.
+    struct PaintRecord {
+        bool changed = true;
+        bool known = false;       // `area` holds where it was painted in the last frame
+        bool keepsPicture = false;  // its subtree is painted from `picture`
+        QRect area;               // device pixels of the window
+        QRectF localArea;         // the same in the layer's own coordinates
+        QImage picture;           // the subtree at `pictureScale`, `pictureOrigin` its device offset
+        QPoint pictureOrigin;
+        QPointF pictureScale;
+        quint64 seenInFrame = 0;
+    };
+    PaintRecord& paintRecord() const { return paintRecord_; }
 
     // Paints what is particular to this kind of layer, in its own coordinates, after background
     // and contents and before sublayers. `presentation` holds the values to show. The base draws
@@ -282,6 +308,7 @@ private:
     std::vector<std::shared_ptr<Layer>> sublayers_;
     std::vector<std::pair<QString, std::shared_ptr<Animation>>> animations_;
     quint64 nextAnimationNumber_ = 1;
+    mutable PaintRecord paintRecord_;
 };
 
 } // namespace platform::ui

@@ -145,6 +145,17 @@ QPainterPath ShapeLayer::trimmedPath(const QPainterPath& path, double start, dou
     return result;
 }
 
+std::optional<QRectF> ShapeLayer::drawnArea(const Layer& presentation) const
+{
+    const auto base = Layer::drawnArea(presentation);
+    const auto& shown = static_cast<const ShapeLayer&>(presentation);
+    if (!base || shown.path_.isEmpty())
+        return base;
+    // Mitred corners of the stroke reach past the path by a few line widths.
+    const double reach = shown.lineWidth_ * 2 + 1;
+    return *base | shown.path_.controlPointRect().adjusted(-reach, -reach, reach, reach);
+}
+
 void ShapeLayer::drawContents(QPainter& painter, const Layer& presentation) const
 {
     Layer::drawContents(painter, presentation);

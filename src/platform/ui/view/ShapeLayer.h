@@ -38,6 +38,7 @@ public:
     QVariant valueForKey(const QString& key) const override;
     bool setValueForKey(const QString& key, const QVariant& value) override;
     void drawContents(QPainter& painter, const Layer& presentation) const override;
+    std::optional<QRectF> drawnArea(const Layer& presentation) const override;
 
     // The part of `path` between two fractions of its length, as open lines.
     static QPainterPath trimmedPath(const QPainterPath& path, double start, double end);

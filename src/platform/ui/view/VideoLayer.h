@@ -52,6 +52,7 @@ public:
     void followVideoOutput(const std::shared_ptr<Output>& output);
 
     void drawContents(QPainter& painter, const Layer& presentation) const override;
+    bool changesOften() const override { return true; }
 
 protected:
     VideoLayer(const VideoLayer& other, bool presentationCopy);

@@ -320,7 +320,7 @@ void View::removeFromSuperview()
             if (windowBefore->firstResponder() == responder)
                 windowBefore->setFirstResponder(nullptr);
         }
-        windowBefore->setNeedsDisplay();
+        parent->setNeedsDisplay();
     }
     // Keeps this view alive until the end of this call, even when the superview held the only
     // reference.
@@ -471,8 +471,7 @@ void View::draw(QPainter& painter, const QRectF& rect)
 
 void View::setNeedsDisplay()
 {
-    if (Window* win = window())
-        win->requestDisplay();
+    layer_->setNeedsDisplay();
 }
 
 // First responder

@@ -205,7 +205,12 @@ public:
     // Drawing: custom content in the view's own coordinates, above its background and below
     // its subviews.
     virtual void draw(QPainter& painter, const QRectF& rect);
-    // Asks the window showing this view to paint again.
+    // Where `draw` can reach in the view's own coordinates, given its bounds: the bounds unless
+    // a view draws beyond them; an empty optional when it cannot be told.
+    virtual std::optional<QRectF> drawnArea(const QRectF& bounds) const { return bounds; }
+    // Whether `draw` reads its sublayers as shown (so their changes change it too).
+    virtual bool drawingFollowsSublayers() const { return false; }
+    // Asks the window showing this view to paint it again.
     void setNeedsDisplay();
 
     // The first responder receives keyboard input; only views that take input can be it, and

@@ -21,6 +21,20 @@ namespace {
 
 void paintBody(QPainter& painter, const Layer& model, const Layer& shown);
 
+LayerPaintFilter* activeFilter = nullptr;
+
+// Leaves the filter out while a shadow's shape is painted.
+class FilterPause {
+public:
+    FilterPause() : saved_(activeFilter) { activeFilter = nullptr; }
+    ~FilterPause() { activeFilter = saved_; }
+    FilterPause(const FilterPause&) = delete;
+    FilterPause& operator=(const FilterPause&) = delete;
+
+private:
+    LayerPaintFilter* saved_;
+};
+
 // Pictures for faded and masked groups, one per depth of nesting, kept between frames:
 // allocating a screen-sized picture every frame costs more than painting into it. A deque, as
 // pictures further down stay in use (and must not move) while deeper ones are added.
@@ -83,8 +97,9 @@ void drawGroup(QPainter& painter, const QImage& picture, const QRect& area, doub
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * opacity);
-    // Drawn in device pixels, one to one.
+    // Drawn in device pixels, one to one (unsmoothed: smoothing sends it down a much slower path).
     painter.scale(1 / ratio, 1 / ratio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(area.topLeft(), picture, QRect(QPoint(0, 0), area.size()));
     painter.restore();
 }
@@ -198,8 +213,10 @@ void paintBodyWithoutShadow(QPainter& painter, const Layer& model, const Layer& 
 
 void paintBody(QPainter& painter, const Layer& model, const Layer& shown)
 {
-    if (LayerShadow::casts(shown))
+    if (LayerShadow::casts(shown)) {
+        const FilterPause pause;
         LayerShadow::paint(painter, model, shown, [&](QPainter& p) { paintBodyWithoutShadow(p, model, shown); });
+    }
     paintBodyWithoutShadow(painter, model, shown);
 }
 
@@ -233,8 +250,19 @@ void Renderer::paintLayer(QPainter& painter, const Layer& layer)
         return;  // edge-on: nothing to see
     painter.save();
     painter.setTransform(placement, true);
-    paintWithOpacity(painter, layer, *shown);
+    if (!activeFilter || !activeFilter->paintInstead(painter, layer, *shown))
+        paintWithOpacity(painter, layer, *shown);
     painter.restore();
+}
+
+void Renderer::setPaintFilter(LayerPaintFilter* filter)
+{
+    activeFilter = filter;
+}
+
+LayerPaintFilter* Renderer::paintFilter()
+{
+    return activeFilter;
 }
 
 void Renderer::paintLayerInPlace(QPainter& painter, const Layer& layer)

@@ -20,6 +20,15 @@ class Window;
 // shadows, contents pictures, and what each kind of layer draws itself (views' content, text,
 // images, gradients, shapes, particles, video frames). Drawing is deterministic: the same tree
 // at the same time gives the same pixels.
+// Lets the window's incremental painting leave layers out and draw kept pictures in their place.
+class LayerPaintFilter {
+public:
+    virtual ~LayerPaintFilter() = default;
+    // Called with the painter placed in the layer's coordinates; true when the filter has painted
+    // the layer and its sublayers itself (or left them out), false to paint them as usual.
+    virtual bool paintInstead(QPainter& painter, const Layer& model, const Layer& shown) = 0;
+};
+
 class Renderer {
 public:
     // Paints `layer` and its sublayers in its superlayer's coordinates (its placement applied).
@@ -37,6 +46,10 @@ public:
     static bool writePng(const QImage& image, const QString& path);
 
     static void setUpPainter(QPainter& painter);
+    // The filter every layer below the painted one passes through (null: none). Shadows are
+    // painted past it, since their shapes take in sublayers wherever they lie.
+    static void setPaintFilter(LayerPaintFilter* filter);
+    static LayerPaintFilter* paintFilter();
     // `rect` with corners rounded by `radius` (no more than half its shorter side).
     static QPainterPath roundedRectPath(const QRectF& rect, double radius);
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/text/TextField.h"
 #include "platform/ui/input/TouchInjector.h"
 #include "platform/ui/window/PointerFingers.h"
+#include "platform/ui/window/WindowPainter.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -31,14 +32,28 @@ public:
         return QAccessible::queryAccessibleInterface(const_cast<Surface*>(this));
     }
 
+    // The tree changed: a frame is asked for, which paints what changed.
+    void requestFrame() { requestUpdate(); }
+
 protected:
-    void paintEvent(QPaintEvent*) override
+    // Before Qt paints and shows the window's dirty area, what changed in the tree is added to it.
+    bool event(QEvent* event) override
     {
-        window_->layoutIfNeeded();
+        if (event->type() == QEvent::UpdateRequest && isExposed())
+            markDamage(painter_.collectDamage(*window_, devicePixelRatio()));
+        return QRasterWindow::event(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        // Anything changed since the update request (or an exposure) is painted too, and shown
+        // with the next update.
+        const QRegion late = painter_.collectDamage(*window_, devicePixelRatio());
+        if (!late.isEmpty())
+            QMetaObject::invokeMethod(this, [this, late] { markDamage(late); }, Qt::QueuedConnection);
         QPainter painter(this);
         Renderer::setUpPainter(painter);
-        painter.fillRect(QRectF(QPointF(0, 0), size()), Qt::black);
-        Renderer::paintLayerInPlace(painter, *window_->layer());
+        painter_.paint(painter, *window_, deviceRegion(event->region()) | late);
     }
 
     // The mouse is one finger, two with Ctrl held (PointerFingers).
@@ -120,6 +135,27 @@ protected:
 private:
     static constexpr int firstTouchFinger = 100;
 
+    QRegion deviceRegion(const QRegion& logical) const
+    {
+        const double ratio = devicePixelRatio();
+        QRegion device;
+        for (const QRect& rect : logical)
+            device += QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio).toAlignedRect();
+        return device;
+    }
+
+    void markDamage(const QRegion& device)
+    {
+        if (device.isEmpty())
+            return;
+        const double ratio = devicePixelRatio();
+        QRegion logical;
+        for (const QRect& rect : device)
+            logical += QRectF(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio).toAlignedRect();
+        update(logical);
+    }
+
+    WindowPainter painter_;
     std::shared_ptr<ui::Window> window_;  // qualified: QSurface has an enumerator "Window"
     TouchInjector& input_;
     PointerFingers pointer_;
@@ -132,7 +168,7 @@ WindowHost::WindowHost(std::shared_ptr<Window> window)
 {
     surface_->resize(window_->frame().size().toSize());
     surface_->setTitle(QStringLiteral("Pobbo"));
-    window_->setDisplayHandler([surface = surface_.get()] { surface->update(); });
+    window_->setDisplayHandler([surface = surface_.get()] { surface->requestFrame(); });
     accessible_ = std::make_unique<AccessibleWindow>(window_, surface_.get(), [input = input_.get()](const QPointF& point) { input->tap(point); });
 }
 

@@ -36,7 +36,7 @@ public:
     bool isVisible() const;
     // What the desktop's assistive technology is told about the window.
     AccessibleWindow& accessible() const { return *accessible_; }
-    // Schedules a repaint.
+    // Schedules a repaint of the whole window.
     void update();
 
     // The window as it would be painted now, at `scale` pixels per point.

@@ -146,11 +146,21 @@ void CaptureImageViewController::viewWillLayoutSubviews()
     const bool pad = isPad();
     const double margin = NewProfileWizard::stepMargin();
     NewProfileWizard::layoutHeader(bounds, *exitButton_, pageIndicatorImageView_.get());
+    // The smallest phones' circle is nearly as high as the screen: the page indicator then sits
+    // at the very top, the circle just below it, and the continue button and the note share one
+    // row beneath the circle.
+    const bool smallPhone = isSmallPhone();
+    const double indicatorTop = 6;
+    if (smallPhone)
+        pageIndicatorImageView_->setFrame(pageIndicatorImageView_->frame().translated(
+            0, indicatorTop - pageIndicatorImageView_->frame().top()));
 
     // The circle in the middle, the album to its left, the camera and Next to its right.
     const double side = cameraImageViewWidthConstraint_->constant();
     // On the smallest phones the wider circle stands a little left, so Next still fits.
-    const QPointF centre(bounds.width() / 2 - (isSmallPhone() ? 30 : 0), bounds.height() * (pad ? 0.46 : 0.47));
+    const QPointF centre(bounds.width() / 2 - (smallPhone ? 30 : 0),
+                         smallPhone ? pageIndicatorImageView_->frame().bottom() + 4 + side / 2
+                                    : bounds.height() * (pad ? 0.46 : 0.47));
     const QRectF circle(centre.x() - side / 2, centre.y() - side / 2, side, side);
     cameraImageView_->setFrame(circle);
 
@@ -169,14 +179,20 @@ void CaptureImageViewController::viewWillLayoutSubviews()
                                  nextSide, nextSide));
 
     const QSizeF continueSize(pad ? 300 : 220, pad ? 50 : 36);
-    withoutPictureView_->setFrame(QRectF(QPointF((bounds.width() - continueSize.width()) / 2,
-                                                 bounds.height() - continueSize.height() - (pad ? 30 : 6)),
-                                         continueSize));
+    const double continueTop = bounds.height() - continueSize.height() - (pad ? 30 : 6);
+    const double continueLeft = smallPhone ? bounds.width() - margin - continueSize.width()
+                                           : (bounds.width() - continueSize.width()) / 2;
+    withoutPictureView_->setFrame(QRectF(QPointF(continueLeft, continueTop), continueSize));
     withoutPictureLabel_->setFrame(withoutPictureView_->bounds());
     continueWithoutPictureButton_->setFrame(withoutPictureView_->bounds());
-    const double notStoredHeight = pad ? 24 : 18;
-    const double notStoredTop = std::max(circle.bottom() + 4, withoutPictureView_->frame().top() - notStoredHeight - 2);
-    pictureNotStoredLabel_->setFrame(QRectF(margin, notStoredTop, bounds.width() - 2 * margin, notStoredHeight));
+    if (smallPhone) {
+        pictureNotStoredLabel_->setFrame(
+            QRectF(margin, continueTop, continueLeft - 8 - margin, continueSize.height()));
+    } else {
+        const double notStoredHeight = pad ? 24 : 18;
+        const double notStoredTop = std::max(circle.bottom() + 4, continueTop - notStoredHeight - 2);
+        pictureNotStoredLabel_->setFrame(QRectF(margin, notStoredTop, bounds.width() - 2 * margin, notStoredHeight));
+    }
 
     cameraImageView_->layer()->setCornerRadius(side / 2);
     if (captureVideoPreviewLayer_) {

@@ -359,3 +359,35 @@ TEST_F(PhotoStep, TheCameraButtonTurnsUprightOnlyOnceTheDeviceTurnedWhileTheCame
     platform::DeviceOrientationSensor::setOrientation(DeviceOrientation::LandscapeLeft);
     EXPECT_EQ(step->captureImageButton()->transform(), QTransform());
 }
+
+TEST_F(PhotoStep, ItsElementsStandApartInsideTheScreenOnEveryDevice)
+{
+    for (const char* profile : {"pad", "phone-480", "phone-568", "phone-667", "phone-736"}) {
+        SCOPED_TRACE(profile);
+        platform::ScopedDevice device(*platform::Device::fromName(profile));
+        const auto step = photoStepFromPicker();
+        ASSERT_TRUE(step);
+        const auto inWindow = [&](const std::shared_ptr<platform::ui::View>& view) {
+            return view->convertRectToView(view->bounds(), window.get());
+        };
+        const std::vector<std::pair<const char*, QRectF>> elements {
+            {"page indicator", inWindow(step->pageIndicatorImageView())},
+            {"circle", inWindow(step->cameraImageView())},
+            {"album button", inWindow(step->photoAlbumButton())},
+            {"camera button", inWindow(step->captureImageButton())},
+            {"exit button", inWindow(step->exitButton())},
+            {"continue without picture", inWindow(step->withoutPictureView())},
+            {"not stored note", inWindow(step->pictureNotStoredLabel())},
+        };
+        const QRectF screen(QPointF(0, 0), window->bounds().size());
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_TRUE(screen.contains(elements[i].second)) << elements[i].first;
+            for (std::size_t j = i + 1; j < elements.size(); ++j)
+                EXPECT_FALSE(elements[i].second.intersects(elements[j].second))
+                    << elements[i].first << " and " << elements[j].first;
+        }
+        saveSnapshot(QStringLiteral("photo-step-camera-%1").arg(profile));
+        picker.reset();
+        resetShared();
+    }
+}

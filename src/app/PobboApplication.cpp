@@ -10,6 +10,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/media/MediaBackends.h"
 #include "platform/media/MprisPublisher.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/window/Application.h"
@@ -28,6 +29,8 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcApp, "pobbo.app")
+
+constexpr double mediaWarmUpDelaySeconds = 1.5;
 }
 
 platform::Device PobboStart::chooseDevice(const QString& profileName, QString* warning)
@@ -203,6 +206,13 @@ int runPobbo(int argc, char* argv[])
     application.launch();
     platform::ui::WindowHost host(window);
     PaintedFrameLog frames(host.qtWindow());
+    // A moment after the first screen is out (past the start's animations), the media framework
+    // starts up, so that the first programme played need not wait for it.
+    frames.atNextPaintedFrame([](double) {
+        platform::Timer::scheduled(mediaWarmUpDelaySeconds, false, [](platform::Timer&) {
+            platform::media::MediaBackends::warmUp();
+        });
+    });
     host.show();
     if (openMainScreen)
         LaunchOptions::openMainScreen(window);

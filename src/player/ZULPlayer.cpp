@@ -10,6 +10,14 @@
 #include "player/StreamQuality.h"
 #include "player/ZULPlayerItem.h"
 
+#include <QLoggingCategory>
+
+#include <chrono>
+
+namespace {
+Q_LOGGING_CATEGORY(lcPlayer, "pobbo.player")
+}
+
 using platform::NotificationCenter;
 using platform::media::Asset;
 using platform::media::AudioSession;
@@ -100,6 +108,10 @@ QString ZULPlayer::currentMediaURL()
 
 void ZULPlayer::setUpPlayerWithUrl(const QString& url)
 {
+    // The moment the stream's address is known: what the time to the first picture counts from.
+    qCInfo(lcPlayer).noquote() << QStringLiteral("setting up the stream at monotonic %1 ms")
+                                      .arg(std::chrono::duration<double, std::milli>(
+                                               std::chrono::steady_clock::now().time_since_epoch()).count(), 0, 'f', 1);
     willDisappear_ = false;
     playerItemDidReachEnd_ = false;
 

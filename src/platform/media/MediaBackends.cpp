@@ -42,6 +42,12 @@ bool MediaBackends::isDefault()
     return !chosen.playback && !chosen.assetLoader;
 }
 
+void MediaBackends::warmUp()
+{
+    if (isDefault())
+        QtPlaybackBackend::warmUp();
+}
+
 std::unique_ptr<PlaybackBackend> MediaBackends::makePlaybackBackend(Player& player)
 {
     const Choice choice = current();

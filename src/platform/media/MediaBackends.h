@@ -23,6 +23,11 @@ public:
     static void useDefault();
     static bool isDefault();
 
+    // Brings the default backend's media framework up (its plug-ins found, its devices listed),
+    // so that the first player made afterwards does not wait for it: a few tens of ms on the
+    // main thread, once. Nothing with another backend installed.
+    static void warmUp();
+
     static std::unique_ptr<PlaybackBackend> makePlaybackBackend(Player& player);
     static std::unique_ptr<AssetLoader> makeAssetLoader();
 };

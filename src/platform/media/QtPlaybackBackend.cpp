@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include <malloc.h>
 
@@ -17,11 +18,24 @@ namespace platform::media {
 
 namespace {
 std::atomic<int> pipelineCount { 0 };
+// A media player has been made: the framework is up.
+std::atomic<bool> frameworkStarted { false };
 }
 
 int QtPlaybackBackend::pipelinesAlive()
 {
     return pipelineCount.load();
+}
+
+void QtPlaybackBackend::warmUp()
+{
+    if (frameworkStarted.exchange(true))
+        return;
+    QMediaPlayer media;
+    QAudioOutput audio;
+    QVideoSink sink;
+    media.setAudioOutput(&audio);
+    media.setVideoOutput(&sink);
 }
 
 QtPlaybackBackend::QtPlaybackBackend(Player& player)
@@ -33,6 +47,7 @@ QtPlaybackBackend::QtPlaybackBackend(Player& player)
       output_(VideoOutput::make())
 {
     ++pipelineCount;
+    frameworkStarted = true;
     media_->setAudioOutput(audio_);
     media_->setVideoOutput(sink_);
     QObject* context = connections_.get();

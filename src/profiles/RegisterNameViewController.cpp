@@ -75,9 +75,11 @@ void RegisterNameViewController::viewWillLayoutSubviews()
     const double fieldHeight = pad ? 110 : 56;
     const double nextSide = pad ? 90 : 56;
     const double fieldTop = greetingTop + greetingHeight + (pad ? 20 : 4);
-    const double fieldWidth = bounds.width() - 2 * (margin + nextSide + margin);
+    // Next stands a little in from the edge on a pad; the centred field keeps clear of it.
+    const double nextInset = pad ? 40 : 0;
+    const double fieldWidth = bounds.width() - 2 * (margin + nextInset + nextSide + margin);
     nameTextInputField_->setFrame(QRectF((bounds.width() - fieldWidth) / 2, fieldTop, fieldWidth, fieldHeight));
-    nextButton_->setFrame(QRectF(bounds.width() - margin - nextSide - (pad ? 40 : 0),
+    nextButton_->setFrame(QRectF(bounds.width() - margin - nextSide - nextInset,
                                  fieldTop + (fieldHeight - nextSide) / 2, nextSide, nextSide));
 }
 

@@ -112,3 +112,25 @@ TEST_F(NameStep, ExitAfterTypingStoresAndPostsNothingAndThePickerStaysAsItWas)
     EXPECT_EQ(picker->userProfiles().size(), 1);
     EXPECT_FALSE(platform::ui::Keyboard::isShown());
 }
+
+TEST_F(NameStep, TheFieldAndNextStandApartInsideTheScreenOnEveryDevice)
+{
+    for (const char* profile : {"pad", "phone-480", "phone-568", "phone-667", "phone-736"}) {
+        SCOPED_TRACE(profile);
+        platform::ScopedDevice device(*platform::Device::fromName(profile));
+        const auto step = openFromPicker();
+        ASSERT_TRUE(step);
+        type(QStringLiteral("Kristoffersen"));
+        ASSERT_FALSE(step->nextButton()->isHidden());
+        const auto inWindow = [&](const auto& view) { return view->convertRectToView(view->bounds(), window.get()); };
+        const QRectF field = inWindow(step->nameTextInputField());
+        const QRectF next = inWindow(step->nextButton());
+        const QRectF screen(QPointF(0, 0), window->bounds().size());
+        EXPECT_TRUE(screen.contains(field));
+        EXPECT_TRUE(screen.contains(next));
+        EXPECT_FALSE(field.intersects(next)) << "a tap on Next reaches Next, not the field";
+        EXPECT_FALSE(field.intersects(inWindow(step->greetingLabel())));
+        picker.reset();
+        resetShared();
+    }
+}

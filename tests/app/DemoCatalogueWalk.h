@@ -10,6 +10,8 @@
 #include "app/AppConstants.h"
 #include "model/ProgramSource.h"
 #include "network/ImageFetcher.h"
+#include "catalogue/hls/StreamFolder.h"
+#include "platform/media/MediaBackends.h"
 #include "platform/media/ScriptedMedia.h"
 #include "platform/services/Camera.h"
 #include "platform/services/PhotoLibrary.h"
@@ -18,7 +20,9 @@
 #include "player/MinimizedPlayerView.h"
 #include "player/ZULPlayer.h"
 #include "profiles/SelectUserViewController.h"
+#include "support/TestStreamsFolder.h"
 
+#include <QMediaPlayer>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -27,10 +31,12 @@ namespace oceantest {
 
 class DemoCatalogueWalk : public OceanScreenTest {
 protected:
-    // The device the walk runs on (null: the default), and whether it plays streams (the player
-    // on the scripted backend).
+    // The device the walk runs on (null: the default), whether it plays streams (the player on
+    // the scripted backend), and whether it plays them for real, on the app's own backend (Qt
+    // Multimedia), from the generated test streams.
     virtual const char* walkDevice() const { return nullptr; }
-    virtual bool walkPlaysStreams() const { return false; }
+    virtual bool walkPlaysStreams() const { return walkPlaysOnQt(); }
+    virtual bool walkPlaysOnQt() const { return false; }
 
     void SetUp() override
     {
@@ -47,7 +53,18 @@ protected:
         if (walkPlaysStreams()) {
             platform::Settings::instance().setValue("mediaElementBaseURL", url("/mediaelement/").toString());
             platform::Settings::instance().setValue("mediaElementApiKey", server.demo().apiKey());
-            platform::media::ScriptedMedia::instance().install();
+            if (walkPlaysOnQt()) {
+                const QString streams = testStreamsFolder();
+                if (streams.isEmpty())
+                    GTEST_SKIP() << "The HLS test streams are missing: run scripts/make-test-streams <build dir>/test-streams";
+                if (!QMediaPlayer().isAvailable())
+                    GTEST_SKIP() << "Qt Multimedia has no working backend on this machine";
+                // The app's own backend in place of the fixture's scripted one.
+                platform::media::MediaBackends::useDefault();
+                catalogue::hls::setStreamsFolder(streams);
+            } else {
+                platform::media::ScriptedMedia::instance().install();
+            }
             ZULPlayer::sharedPlayer().resetForTests();
             MinimizedPlayerView::resetSharedInstanceForTests();
         }
@@ -59,7 +76,8 @@ protected:
         if (walkPlaysStreams()) {
             ZULPlayer::sharedPlayer().resetForTests();
             MinimizedPlayerView::resetSharedInstanceForTests();
-            platform::media::ScriptedMedia::instance().uninstall();
+            if (!walkPlaysOnQt())
+                platform::media::ScriptedMedia::instance().uninstall();
         }
         OceanScreenTest::TearDown();
         if (album_) {

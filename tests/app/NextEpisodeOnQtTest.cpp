@@ -11,8 +11,6 @@
 #include "helpers/StringHelper.h"
 #include "platform/ui/screen/Storyboard.h"
 #include "catalogue/demo/DemoCatalogue.h"
-#include "catalogue/hls/StreamFolder.h"
-#include "platform/media/MediaBackends.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextView.h"
 #include "player/MinimizedPlayerView.h"
@@ -21,53 +19,13 @@
 #include "player/ZULSlider.h"
 #include "store/WatchedEpisode.h"
 
-#include <QCoreApplication>
-#include <QMediaPlayer>
-
 using namespace oceantest;
 
 namespace {
 
-QString generatedStreams()
-{
-    const QString fromEnvironment = qEnvironmentVariable("POBBO_TEST_STREAMS_DIR");
-    const QString folder = !fromEnvironment.isEmpty()
-        ? fromEnvironment
-        : QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../test-streams");
-    if (!QFileInfo::exists(folder + "/.complete-v3"))
-        return {};
-    return QDir(folder).canonicalPath();
-}
-
 class NextEpisodeOnQt : public DemoCatalogueWalk {
 protected:
-    void SetUp() override
-    {
-        DemoCatalogueWalk::SetUp();
-        const QString streams = generatedStreams();
-        if (streams.isEmpty())
-            GTEST_SKIP() << "The HLS test streams are missing: run scripts/make-test-streams <build dir>/test-streams";
-        // The app's own backend in place of the fixture's scripted one.
-        platform::media::MediaBackends::useDefault();
-        if (!QMediaPlayer().isAvailable())
-            GTEST_SKIP() << "Qt Multimedia has no working backend on this machine";
-        catalogue::hls::setStreamsFolder(streams);
-        for (const char* key : {"mediaElementBaseURL", "mediaElementApiKey"})
-            saved_.append({key, platform::Settings::instance().value(key)});
-        platform::Settings::instance().setValue("mediaElementBaseURL", url("/mediaelement/").toString());
-        platform::Settings::instance().setValue("mediaElementApiKey", server.demo().apiKey());
-        ZULPlayer::sharedPlayer().resetForTests();
-        MinimizedPlayerView::resetSharedInstanceForTests();
-    }
-
-    void TearDown() override
-    {
-        ZULPlayer::sharedPlayer().resetForTests();
-        MinimizedPlayerView::resetSharedInstanceForTests();
-        DemoCatalogueWalk::TearDown();
-        for (const auto& [key, value] : saved_)
-            platform::Settings::instance().setValue(key, value);
-    }
+    bool walkPlaysOnQt() const override { return true; }
 
     // An available episode of a series with at least three available episodes, as the catalogue
     // answers it.
@@ -96,9 +54,6 @@ protected:
     }
 
     std::shared_ptr<PlayerViewController> player;
-
-private:
-    QList<QPair<QString, QString>> saved_;
 };
 
 } // namespace

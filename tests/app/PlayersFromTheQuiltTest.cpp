@@ -1,9 +1,12 @@
 // The app's window against the loopback demo catalogue, driven by touches only: on the child's
-// birthday the birthday tile plays the song to its end and comes back to the main screen, and the
-// live tile opens the live player on the channel.
+// birthday the birthday tile plays the song to its end and comes back to the main screen (on the
+// scripted backend, and for real on the app's own), and the live tile opens the live player on
+// the channel.
 
 #include "DemoCatalogueWalk.h"
 
+#include "platform/core/NotificationCenter.h"
+#include "platform/media/PlayerItem.h"
 #include "platform/media/ScriptedMedia.h"
 #include "player/BirthdayPlayerViewController.h"
 #include "player/LivePlayerViewController.h"
@@ -30,6 +33,7 @@ protected:
 
     void TearDown() override
     {
+        ocean.reset();
         DemoCatalogueWalk::TearDown();
         server.demo().setClock(nullptr);
         platform::Settings::instance().setValue("birthdaySongMediaId", savedSongId_);
@@ -52,25 +56,47 @@ protected:
         return nullptr;
     }
 
+    // On the child's birthday (12 January: day 11, month 0), with another programme's start time
+    // left in the engine, the main screen (`ocean`) shown and its birthday tile tapped: the screen
+    // it presents, null when it is not the birthday screen.
+    std::shared_ptr<BirthdayPlayerViewController> tapTheBirthdayTile()
+    {
+        DataHandler::sharedDataHandler().updateBirthdayWithDay(11, 0);
+        ZULPlayer::sharedPlayer().setGlobalStartTime(300);
+        ocean = showOcean();
+        settleAll();
+        auto tile = tileOf(ocean, ProgramSource::birthday);
+        EXPECT_TRUE(tile) << "the birthday tile is on screen";
+        if (!tile)
+            return nullptr;
+        touches->tap(*tile);
+        settleAll();
+        return std::dynamic_pointer_cast<BirthdayPlayerViewController>(ocean->presentedViewController());
+    }
+
+    std::shared_ptr<OceanViewController> ocean;
+
 private:
     QString savedSongId_;
+};
+
+// The same walk with the song played for real by the app's own backend, from the generated
+// streams.
+class PlayersFromTheQuiltOnQt : public PlayersFromTheQuilt {
+protected:
+    bool walkPlaysOnQt() const override { return true; }
+    void TearDown() override
+    {
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+        PlayersFromTheQuilt::TearDown();
+    }
 };
 
 } // namespace
 
 TEST_F(PlayersFromTheQuilt, TheBirthdayTilePlaysTheSongFromItsStartToItsEndAndComesBack)
 {
-    // 12 January: day 11, month 0.
-    DataHandler::sharedDataHandler().updateBirthdayWithDay(11, 0);
-    ZULPlayer::sharedPlayer().setGlobalStartTime(300);
-    auto ocean = showOcean();
-    settleAll();
-    auto tile = tileOf(ocean, ProgramSource::birthday);
-    ASSERT_TRUE(tile) << "the birthday tile is on screen";
-    touches->tap(*tile);
-    settleAll();
-    auto birthday = std::dynamic_pointer_cast<BirthdayPlayerViewController>(ocean->presentedViewController());
-    ASSERT_TRUE(birthday) << "the birthday screen is up";
+    ASSERT_TRUE(tapTheBirthdayTile()) << "the birthday screen is up";
     loop.runUntil([] { return platform::media::ScriptedMedia::instance().latest() != nullptr; }, 10);
     auto* playback = platform::media::ScriptedMedia::instance().latest();
     ASSERT_TRUE(playback) << "the engine opened the song";
@@ -90,7 +116,7 @@ TEST_F(PlayersFromTheQuilt, TheBirthdayTilePlaysTheSongFromItsStartToItsEndAndCo
 
 TEST_F(PlayersFromTheQuilt, TheLiveTileOpensTheLivePlayerOnTheChannel)
 {
-    auto ocean = showOcean();
+    ocean = showOcean();
     settleAll();
     auto tile = tileOf(ocean, ProgramSource::live);
     ASSERT_TRUE(tile) << "the live tile is on screen";
@@ -102,4 +128,30 @@ TEST_F(PlayersFromTheQuilt, TheLiveTileOpensTheLivePlayerOnTheChannel)
     ASSERT_TRUE(live->program());
     EXPECT_TRUE(live->program()->mediaUrl().value_or(QString()).contains("zulpobbo"))
         << live->program()->mediaUrl().value_or(QString()).toStdString();
+}
+
+TEST_F(PlayersFromTheQuiltOnQt, TheBirthdayTilePlaysTheSongFromItsStartToItsEndAndComesBack)
+{
+    int ends = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, platform::media::playerItemDidPlayToEndNotification, nullptr,
+        [&](const platform::Notification&) { ++ends; });
+    ASSERT_TRUE(tapTheBirthdayTile()) << "the birthday screen is up";
+
+    auto& engine = ZULPlayer::sharedPlayer();
+    ASSERT_TRUE(loop.runUntil([&] { return engine.isPlaying() && engine.currentTime() > 0.5; }, 30))
+        << "the song plays on the Qt backend";
+    EXPECT_EQ(engine.getStartTime(), 0);
+    EXPECT_LT(engine.currentTime(), 10) << "from its start";
+
+    // The demo song lasts 95 s: its last seconds are played for real, and the stream's own end
+    // closes the screen.
+    const double length = engine.currentDuration();
+    ASSERT_NEAR(length, 95, 1) << "the demo song's stream";
+    ASSERT_TRUE(engine.seekToTime(length - 3));
+    ASSERT_TRUE(loop.runUntil([&] { return ends > 0; }, 30))
+        << "the song did not reach its end; the play head is at " << engine.currentTime() << " of " << length;
+    settleAll();
+    EXPECT_FALSE(ocean->presentedViewController()) << "the end brings back the main screen";
+    EXPECT_FALSE(MinimizedPlayerView::sharedInstance()->currentProgram()) << "the mini player stays empty";
 }

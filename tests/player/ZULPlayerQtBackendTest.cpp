@@ -4,6 +4,8 @@
 #include "platform/media/MediaBackends.h"
 #include "support/CatalogueServerFixture.h"
 
+#include "support/TestStreamsFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,19 +15,6 @@
 using namespace platform::media;
 
 namespace {
-
-// The streams scripts/make-test-streams makes: POBBO_TEST_STREAMS_DIR, or "test-streams" in the
-// build folder. Empty when they were not made.
-QString testStreamsFolder()
-{
-    const QString fromEnvironment = qEnvironmentVariable("POBBO_TEST_STREAMS_DIR");
-    const QString folder = !fromEnvironment.isEmpty()
-        ? fromEnvironment
-        : QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../test-streams");
-    if (!QFileInfo::exists(folder + "/.complete-v3"))
-        return {};
-    return QDir(folder).canonicalPath();
-}
 
 // The engine on the app's own backend (QMediaPlayer on GStreamer, offscreen), playing the
 // loopback server's HLS streams in real time.

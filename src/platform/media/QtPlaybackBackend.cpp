@@ -98,7 +98,10 @@ QtPlaybackBackend::~QtPlaybackBackend()
     connections_.reset();
     seekSettle_.cancel();
     videoCheck_.cancel();
-    media_->stop();
+    // Paused, not stopped: the media player stops with a flushing seek to 0, which on a live
+    // stream can wait half a minute for the demuxer's download; the pipeline goes down with
+    // the media player below.
+    media_->pause();
     // On a later turn of the main loop: this may run inside one of the media player's own
     // signals. Not deleteLater(): a deferred delete posted outside the handling of a Qt event
     // (from a GLib source of the loop, say) waits for the loop to end, and the whole pipeline,

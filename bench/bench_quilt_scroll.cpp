@@ -3,12 +3,22 @@
 // insets). A frame of scrolling is one step of the content offset: the layout answers the tiles
 // in the new bounds, tiles that left are put aside and the ones that came in are dequeued and
 // filled. The budget is one frame at 60 Hz, 16.7 ms; the counters give the time per frame and the
-// share of the budget it takes.
+// share of the budget it takes. The painted measure adds painting each frame as the window host
+// paints it (pad, scale 2), with tiles that hold a picture, a gradient, a title and a badge.
 
 #include <benchmark/benchmark.h>
 
 #include "platform/ui/collection/CollectionView.h"
 #include "platform/ui/collection/QuiltLayout.h"
+#include "platform/ui/image/ImageView.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/Label.h"
+#include "platform/ui/view/GradientLayer.h"
+#include "platform/ui/window/Renderer.h"
+#include "platform/ui/window/Window.h"
+#include "platform/ui/window/WindowPainter.h"
+
+#include <QPainter>
 
 
 #include <chrono>
@@ -41,6 +51,52 @@ public:
     std::shared_ptr<View> picture, gradient, plug, badge;
 };
 
+// A tile as the quilt shows it: a picture filling it, a shade at its foot, a title and a live badge.
+class PaintedTile : public CollectionViewCell {
+public:
+    PaintedTile()
+    {
+        picture->setContentMode(ContentMode::ScaleAspectFill);
+        picture->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+        contentView()->addSubview(picture);
+        shade->setColors({QColor(0, 0, 0, 200), QColor(0, 0, 0, 0)});
+        shade->setStartPoint(QPointF(0, 1));
+        shade->setEndPoint(QPointF(0, 0));
+        picture->layer()->addSublayer(shade);
+        title->setFont(Fonts::font("LFTEtica-SemiBold", 22));
+        title->setTextColor(Qt::white);
+        title->setTextAlignment(Qt::AlignHCenter);
+        contentView()->addSubview(title);
+        badge->setBackgroundColor(QColor(230, 60, 90));
+        badge->layer()->setCornerRadius(12);
+        contentView()->addSubview(badge);
+        setClipsToBounds(true);
+    }
+
+    std::shared_ptr<ImageView> picture = std::make_shared<ImageView>();
+    std::shared_ptr<GradientLayer> shade = GradientLayer::make();
+    std::shared_ptr<Label> title = std::make_shared<Label>();
+    std::shared_ptr<View> badge = std::make_shared<View>();
+};
+
+// Tile pictures as the image service sends them (480 px wide), a few to go round.
+const std::vector<Image>& tilePictures()
+{
+    static const std::vector<Image> pictures = [] {
+        std::vector<Image> made;
+        for (int i = 0; i < 8; ++i) {
+            QImage image(480, 270, QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.fillRect(image.rect(), QColor::fromHsv(i * 45, 150, 210));
+            painter.setBrush(QColor::fromHsv((i * 45 + 120) % 360, 120, 240));
+            painter.drawEllipse(QRectF(60 + i * 20, 40, 200, 160));
+            made.emplace_back(image, 1.0);
+        }
+        return made;
+    }();
+    return pictures;
+}
+
 // The main screen's answers: large tiles at its slots, seams between tiles and none at the edges.
 class QuiltScreen : public CollectionViewDataSource, public CollectionViewDelegate, public QuiltLayoutDelegate {
 public:
@@ -71,6 +127,25 @@ public:
         const QRectF frame = view.frame();
         return QMarginsF(mine.left() == frame.left() ? 0 : 1, mine.top() - 3 > frame.top() ? 1 : 0,
                          mine.right() == last.right() ? 0 : 1, mine.bottom() + 3 < frame.bottom() ? 1 : 0);
+    }
+};
+
+// The same quilt with painted tiles.
+class PaintedQuiltScreen : public QuiltScreen {
+public:
+    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& view, const IndexPath& path) override
+    {
+        auto tile = std::static_pointer_cast<PaintedTile>(view.dequeueReusableCell(QStringLiteral("PaintedCell"), path));
+        tile->setAccessibilityLabel(QStringLiteral("Cell%1").arg(path.item));
+        const QRectF bounds = tile->contentView()->bounds();
+        tile->picture->setFrame(bounds);
+        tile->picture->setImage(tilePictures()[std::size_t(path.item) % tilePictures().size()]);
+        tile->shade->setFrame(QRectF(0, bounds.height() / 2, bounds.width(), bounds.height() / 2));
+        tile->title->setFrame(QRectF(12, bounds.height() / 2 - 16, bounds.width() - 24, 32));
+        tile->title->setText(QStringLiteral("Programme %1").arg(path.item + 1));
+        tile->badge->setFrame(QRectF(bounds.width() - 36, 12, 24, 24));
+        tile->badge->setHidden(path.item % 5 != 0);
+        return tile;
     }
 };
 
@@ -127,6 +202,57 @@ void BM_QuiltScrollOneScreenWidth(benchmark::State& state)
     state.counters["cells_made"] = quilt.view->numberOfViewsCreated();
 }
 BENCHMARK(BM_QuiltScrollOneScreenWidth)->Unit(benchmark::kMillisecond);
+
+// The same scrolling laid out and painted: each frame the quilt moves, lays out its cells and the
+// window is painted as the window host paints it, into a pad's screen at scale 2.
+void BM_QuiltScrollPaintedOneScreenWidth(benchmark::State& state)
+{
+    auto screen = std::make_shared<PaintedQuiltScreen>();
+    auto layout = std::make_shared<QuiltLayout>();
+    layout->setScrollDirection(ScrollDirection::Horizontal);
+    layout->setBlockSize(kBlock);
+    screen->layout = layout;
+    auto window = std::make_shared<Window>(kScreen);
+    window->setBackgroundColor(QColor(20, 30, 60));
+    auto view = std::make_shared<CollectionView>(QRectF(QPointF(0, 0), kScreen), layout);
+    view->registerCellClass<PaintedTile>(QStringLiteral("PaintedCell"));
+    view->setDataSource(screen);
+    view->setDelegate(screen);
+    window->addSubview(view);
+    window->layoutIfNeeded();
+
+    QImage frame(QSize(2048, 1536), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2.0);
+    WindowPainter painter;
+    const double start = view->contentSize().width() / 2;
+    view->setContentOffset(QPointF(start, 0));
+    {
+        QPainter first(&frame);
+        painter.paintFrame(first, *window);
+    }
+    const double step = kScreen.width() / kFramesPerScreen;
+    bool forward = true;
+    long frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        for (int step_ = 1; step_ <= kFramesPerScreen; ++step_) {
+            const double x = forward ? start + step_ * step : start + kScreen.width() - step_ * step;
+            view->setContentOffset(QPointF(x, 0));
+            QPainter devicePainter(&frame);
+            Renderer::setUpPainter(devicePainter);
+            painter.paintFrame(devicePainter, *window);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        frames += kFramesPerScreen;
+        forward = !forward;
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    reportBudget(state, seconds, frames);
+    state.counters["pictures"] = painter.pictureCount();
+    state.counters["picture_MB"] = double(painter.pictureBytes()) / (1024 * 1024);
+}
+BENCHMARK(BM_QuiltScrollPaintedOneScreenWidth)->Unit(benchmark::kMillisecond);
 
 // The same after every screen width the quilt is laid out anew (a new feed), the worst frame:
 // packing and insets of all 500 tiles plus the visible-cell update.

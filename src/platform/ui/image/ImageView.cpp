@@ -17,7 +17,7 @@ void drawImage(QPainter& painter, const Image& image, const QRectF& rect, Conten
     painter.drawImage(placeContent(mode, shown.size(), rect), shown.pixels());
 }
 
-void drawImageCached(QPainter& painter, const QImage& pixels, const QRectF& target, QImage& cache, qint64& cacheKey)
+void drawImageCached(QPainter& painter, const QImage& pixels, const QRectF& target, QImage& cache, qint64& cacheKey, bool moving)
 {
     const QTransform device = painter.deviceTransform();
     if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
@@ -29,6 +29,10 @@ void drawImageCached(QPainter& painter, const QImage& pixels, const QRectF& targ
                            QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
     if (pixelsRect.isEmpty())
         return;
+    if (moving && !cache.isNull() && cacheKey == pixels.cacheKey() && cache.size() != pixelsRect.size()) {
+        painter.drawImage(target, cache);
+        return;
+    }
     if (pixelsRect.size() == pixels.size()) {
         cache = pixels;
     } else if (cacheKey != pixels.cacheKey() || cache.size() != pixelsRect.size()) {
@@ -44,6 +48,20 @@ void drawImageCached(QPainter& painter, const QImage& pixels, const QRectF& targ
     painter.drawImage(QPointF(pixelsRect.topLeft()) / ratio, cache);
     painter.restore();
 }
+
+namespace {
+
+// Whether the layer or one of its superlayers animates (so what it draws may change size).
+bool isAnimatingWithin(const Layer& layer)
+{
+    for (const Layer* step = &layer; step; step = step->superlayer()) {
+        if (step->hasAnimations())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 ImageView::ImageView()
 {
@@ -151,7 +169,8 @@ void ImageView::draw(QPainter& painter, const QRectF& rect)
     }
     if (!shown.isNull()) {
         painter.setOpacity(opacity * shownShare);
-        drawImageCached(painter, shown.pixels(), placeContent(contentMode(), shown.size(), rect), scaledCache_, scaledKey_);
+        drawImageCached(painter, shown.pixels(), placeContent(contentMode(), shown.size(), rect), scaledCache_, scaledKey_,
+                        isAnimatingWithin(*layer()));
     }
     painter.setOpacity(before);
 }

@@ -87,7 +87,9 @@ void drawImage(QPainter& painter, const Image& image, const QRectF& rect, Conten
 
 // Draws `pixels` into `target`. When the painter only scales and moves, the picture is scaled
 // once to the device pixels it covers (kept in `cache` under `cacheKey`) and copied unscaled,
-// which is much cheaper than scaling on every frame.
-void drawImageCached(QPainter& painter, const QImage& pixels, const QRectF& target, QImage& cache, qint64& cacheKey);
+// which is much cheaper than scaling on every frame. While it is `moving` (its size animating),
+// the picture already scaled is drawn stretched instead of being scaled again at every frame.
+void drawImageCached(QPainter& painter, const QImage& pixels, const QRectF& target, QImage& cache, qint64& cacheKey,
+                     bool moving = false);
 
 } // namespace platform::ui

@@ -52,8 +52,10 @@ struct WindowPainter::Visit {
 struct WindowPainter::Reach {
     bool changed = false;    // something in it looks different (ancestors' pictures are stale)
     bool bounded = true;     // false: something in it may draw anywhere
-    bool changesOften = false;
+    bool changesOften = false;  // or animates: kept pictures would be made again every frame
     QRect area;              // device pixels
+    QRectF local;            // the same in the layer's own coordinates, exactly
+    QRectF inSuperlayer;     // and in its superlayer's
 };
 
 WindowPainter::~WindowPainter()
@@ -118,16 +120,19 @@ WindowPainter::Reach WindowPainter::visit(Visit& state, const Layer& layer, cons
         selfChanged = maskChanged(*mask) || selfChanged;
 
     Reach reach;
-    reach.changesOften = layer.changesOften();
-    const auto drawn = layer.drawnArea(*shown);
-    const bool projective = isProjective(device);
-    if (drawn && !projective)
-        reach.area = deviceArea(device, *drawn);
-    else
-        reach.bounded = false;
-
+    reach.changesOften = layer.changesOften() || layer.hasAnimations();
     const bool masks = shown->masksToBounds();
+    const bool projective = isProjective(device);
     const QRect ownBounds = projective ? clip : deviceArea(device, shown->bounds());
+    // Drawing that may go anywhere is held in by clipping to the bounds.
+    const auto drawn = masks ? std::optional<QRectF>(shown->bounds()) : layer.drawnArea(*shown);
+    if (drawn && !projective) {
+        reach.area = deviceArea(device, *drawn);
+        reach.local = *drawn;
+    } else {
+        reach.bounded = false;
+    }
+
     const QRect sublayerClip = masks ? clip & ownBounds : clip;
     bool sublayerChanged = false;
     for (const auto& sublayer : layer.sublayers()) {
@@ -136,22 +141,30 @@ WindowPainter::Reach WindowPainter::visit(Visit& state, const Layer& layer, cons
         reach.changesOften = reach.changesOften || below.changesOften;
         if (!sublayer->paintRecord().known)
             continue;
-        if (below.bounded)
+        if (below.bounded) {
             reach.area |= below.area;
-        else if (!masks)
+            reach.local |= below.inSuperlayer;
+        } else if (!masks) {
             reach.bounded = false;
+        }
     }
-    if (masks)
+    if (masks) {
         reach.area &= ownBounds;
+        reach.local &= shown->bounds();
+    }
 
     const bool castsShadow = LayerShadow::casts(*shown);
     if (castsShadow && reach.bounded) {
         // The shadow is the shape moved and blurred; in device pixels at the layer's scale.
         const double pixelsPerPoint = std::sqrt(std::abs(device.determinant()));
         const QPointF offset = shown->shadowOffset();
-        const int spread = int(std::ceil((std::abs(offset.x()) + std::abs(offset.y()) + 2 * shown->shadowRadius() + 2) * pixelsPerPoint));
+        const double spreadPoints = std::abs(offset.x()) + std::abs(offset.y()) + 2 * shown->shadowRadius() + 2;
+        const int spread = int(std::ceil(spreadPoints * pixelsPerPoint));
         reach.area.adjust(-spread, -spread, spread, spread);
+        reach.local.adjust(-spreadPoints, -spreadPoints, spreadPoints, spreadPoints);
     }
+    if (reach.bounded && !inPlace)
+        reach.inSuperlayer = shown->transformToSuperlayer().mapRect(reach.local);
 
     const QRect area = reach.bounded ? reach.area & clip : clip;
     // A shadow cast by sublayers, or drawing that reads them, changes with them.
@@ -177,7 +190,7 @@ WindowPainter::Reach WindowPainter::visit(Visit& state, const Layer& layer, cons
         && !reach.area.isEmpty() && smallEnough && !layer.mask() && shown->opacity() >= 1 && device.type() <= QTransform::TxScale
         && device.m11() > 0 && device.m22() > 0;
     if (record.keepsPicture)
-        record.localArea = device.inverted().mapRect(QRectF(reach.area));
+        record.localArea = reach.local;
     return reach;
 }
 
@@ -286,7 +299,7 @@ bool WindowPainter::drawPicture(QPainter& painter, const Layer& model)
     // Drawn at whole device pixels, so that a picture moved by scrolling is drawn, not made again.
     const QPoint origin(qRound(device.dx()), qRound(device.dy()));
     const QTransform snapped(device.m11(), 0, 0, device.m22(), origin.x(), origin.y());
-    const QRect pixels = snapped.mapRect(record.localArea).toAlignedRect();
+    const QRect pixels = snapped.mapRect(record.localArea).toAlignedRect().adjusted(-edgePixels, -edgePixels, edgePixels, edgePixels);
     if (pixels.isEmpty())
         return true;
     const QPointF scale(device.m11(), device.m22());

@@ -27,7 +27,8 @@ class Window;
 //
 // Unchanged subtrees (a tile with its picture and texts) are kept as pictures at device scale and
 // drawn in one go; a picture is dropped as soon as anything in its subtree changes, and when its
-// layer leaves the screen. A kept picture is drawn at whole device pixels (its subtree may lie up
+// layer leaves the screen. Subtrees that animate or change often (video, particles) are painted
+// directly. A kept picture is drawn at whole device pixels (its subtree may lie up
 // to half a pixel from where it would be painted directly), the same whether it was kept or made
 // afresh: painting only what changed gives the pixels of painting everything.
 class WindowPainter : private LayerPaintFilter {

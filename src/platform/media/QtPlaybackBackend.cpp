@@ -407,8 +407,10 @@ void QtPlaybackBackend::seek(std::uint64_t id, Time target, Time, Time)
 void QtPlaybackBackend::askOrHoldSeek(std::uint64_t id, double seconds)
 {
     SeekHold hold = SeekHold::None;
-    if (isLive() && !positionKnown_)
-        hold = SeekHold::PositionUnknown;  // the pipeline would drop it when it jumps to the live edge
+    // A live pipeline would drop it when it jumps to the live edge; one loaded again to mend its
+    // video would drop it while it loads.
+    if ((isLive() || videoRepairs_ > 0) && !positionKnown_)
+        hold = SeekHold::PositionUnknown;
     else if (streamsAreSwitching())
         hold = SeekHold::StreamSwitch;
     if (hold == SeekHold::None) {

@@ -98,6 +98,8 @@ void RegisterBirthdayViewController::loadView()
 
     exitButton_ = NewProfileWizard::makeExitButton(QRectF());
     root->addSubview(exitButton_);
+    pageIndicatorImageView_ = NewProfileWizard::makePageIndicator(QStringLiteral("PageIndicatorStep3"));
+    root->addSubview(pageIndicatorImageView_);
 
     // The lists lie over everything else while open.
     dayTableView_ = dropDownList(QStringLiteral("dayTableView"));
@@ -119,7 +121,7 @@ void RegisterBirthdayViewController::viewWillLayoutSubviews()
     const bool pad = isPad();
     const double margin = NewProfileWizard::stepMargin();
     backgroundImageView_->setFrame(bounds);
-    NewProfileWizard::layoutHeader(bounds, *exitButton_);
+    NewProfileWizard::layoutHeader(bounds, *exitButton_, pageIndicatorImageView_.get());
 
     const double boxHeight = pad ? 70 : 48;
     const double dayWidth = pad ? 150 : 96;

@@ -55,6 +55,7 @@ public:
     const std::shared_ptr<platform::ui::Button>& continueWithoutButton() const { return continueWithoutButton_; }
     const std::shared_ptr<ButtonWithBackground>& doneButton() const { return doneButton_; }
     const std::shared_ptr<CustomButton>& exitButton() const { return exitButton_; }
+    const std::shared_ptr<platform::ui::ImageView>& pageIndicatorImageView() const { return pageIndicatorImageView_; }
     const std::shared_ptr<platform::ui::ImageView>& backgroundImageView() const { return backgroundImageView_; }
     const std::shared_ptr<platform::ui::TableView>& dayTableView() const { return dayTableView_; }
     const std::shared_ptr<platform::ui::TableView>& monthTableView() const { return monthTableView_; }
@@ -106,6 +107,7 @@ private:
     std::shared_ptr<platform::ui::Button> continueWithoutButton_;
     std::shared_ptr<ButtonWithBackground> doneButton_;
     std::shared_ptr<CustomButton> exitButton_;
+    std::shared_ptr<platform::ui::ImageView> pageIndicatorImageView_;
     std::shared_ptr<platform::ui::ImageView> backgroundImageView_;
     std::shared_ptr<platform::ui::TableView> dayTableView_, monthTableView_;
     std::shared_ptr<platform::ui::LayoutConstraint> dayHeightConstraint_, monthHeightConstraint_,

@@ -1,5 +1,6 @@
 #include "NewProfileWizardFixture.h"
 
+#include "platform/ui/image/BundleImages.h"
 #include "platform/ui/view/LayoutConstraint.h"
 
 namespace {
@@ -130,5 +131,28 @@ TEST_F(BirthdayStep, LeavingWithoutABirthdayStoresNoneEvenWhenThePartsWereChosen
         EXPECT_EQ(profiles[0]->dayBirthday(), -1);
         EXPECT_EQ(profiles[0]->monthBirthday(), -1);
         EXPECT_EQ(step->dayLabel()->text(), "5") << "the label keeps what was chosen";
+    }
+}
+
+TEST_F(BirthdayStep, ShowsTheThirdPageDotAboveTheQuestionOnEveryDevice)
+{
+    for (const char* profile : {"pad", "phone-480", "phone-736"}) {
+        SCOPED_TRACE(profile);
+        platform::ScopedDevice device(*platform::Device::fromName(profile));
+        const auto step = open();
+        ASSERT_TRUE(step);
+        const auto& indicator = step->pageIndicatorImageView();
+        ASSERT_TRUE(indicator);
+        EXPECT_EQ(indicator->superview(), step->view().get());
+        EXPECT_FALSE(indicator->isHidden());
+        EXPECT_GT(indicator->alpha(), 0.99);
+        EXPECT_EQ(indicator->image(), platform::ui::BundleImages::named(QStringLiteral("PageIndicatorStep3")));
+        EXPECT_FALSE(indicator->image().isNull());
+        const auto inWindow = [&](const auto& view) { return view->convertRectToView(view->bounds(), window.get()); };
+        const QRectF dots = inWindow(indicator);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), window->bounds().size()).contains(dots));
+        EXPECT_LT(dots.bottom(), inWindow(step->questionLabel()).top());
+        EXPECT_FALSE(dots.intersects(inWindow(step->exitButton())));
+        saveSnapshot(QStringLiteral("birthday-step-%1").arg(profile));
     }
 }

@@ -119,11 +119,12 @@ void CaptureImageViewController::loadView()
     captureImageButton_ = NewProfileWizard::makeIconButton(QStringLiteral("CameraIcon"), QStringLiteral("Ta bilde"));
     root->addSubview(captureImageButton_);
 
+    // The caption lies inside its button, so the reader says it once, as the button.
     withoutPictureView_ = std::make_shared<View>();
     withoutPictureLabel_ = smallLabel(QStringLiteral("Fortsett uten bilde"));
     continueWithoutPictureButton_ = std::make_shared<Button>();
     continueWithoutPictureButton_->setAccessibilityLabel(QStringLiteral("Fortsett uten bilde"));
-    withoutPictureView_->addSubview(withoutPictureLabel_);
+    continueWithoutPictureButton_->addSubview(withoutPictureLabel_);
     withoutPictureView_->addSubview(continueWithoutPictureButton_);
     root->addSubview(withoutPictureView_);
     pictureNotStoredLabel_ = smallLabel(QStringLiteral("Bildet blir bare lagret på denne enheten."));
@@ -183,8 +184,8 @@ void CaptureImageViewController::viewWillLayoutSubviews()
     const double continueLeft = smallPhone ? bounds.width() - margin - continueSize.width()
                                            : (bounds.width() - continueSize.width()) / 2;
     withoutPictureView_->setFrame(QRectF(QPointF(continueLeft, continueTop), continueSize));
-    withoutPictureLabel_->setFrame(withoutPictureView_->bounds());
     continueWithoutPictureButton_->setFrame(withoutPictureView_->bounds());
+    withoutPictureLabel_->setFrame(continueWithoutPictureButton_->bounds());
     if (smallPhone) {
         pictureNotStoredLabel_->setFrame(
             QRectF(margin, continueTop, continueLeft - 8 - margin, continueSize.height()));

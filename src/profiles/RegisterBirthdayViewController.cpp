@@ -90,10 +90,11 @@ void RegisterBirthdayViewController::loadView()
     doneButton_ = NewProfileWizard::makeIconButton(QStringLiteral("CheckmarkButton"), QStringLiteral("Ferdig"));
     root->addSubview(doneButton_);
 
+    // The caption lies inside its button, so the reader says it once, as the button.
     continueWithoutTextLabel_ = NewProfileWizard::makeStepLabel(QStringLiteral("Fortsett uten bursdag"));
-    root->addSubview(continueWithoutTextLabel_);
     continueWithoutButton_ = std::make_shared<Button>();
     continueWithoutButton_->setAccessibilityLabel(QStringLiteral("Fortsett uten bursdag"));
+    continueWithoutButton_->addSubview(continueWithoutTextLabel_);
     root->addSubview(continueWithoutButton_);
 
     exitButton_ = NewProfileWizard::makeExitButton(QRectF());
@@ -152,7 +153,7 @@ void RegisterBirthdayViewController::viewWillLayoutSubviews()
                                        bounds.height() - continueSize.height() - (pad ? 30 : 10)),
                                continueSize);
     continueWithoutButton_->setFrame(continueFrame);
-    continueWithoutTextLabel_->setFrame(continueFrame);
+    continueWithoutTextLabel_->setFrame(continueWithoutButton_->bounds());
 
     dayTableView_->setFrame(QRectF(dayView_->frame().left(), dayView_->frame().bottom(), dayWidth,
                                    std::max(0.0, dayHeightConstraint_->constant())));

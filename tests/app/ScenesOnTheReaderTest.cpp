@@ -7,6 +7,7 @@
 #include "app/MainStoryboard.h"
 #include "platform/ui/screen/Storyboard.h"
 #include "platform/ui/window/AccessibleWindow.h"
+#include "profiles/CaptureImageViewController.h"
 
 #include <functional>
 
@@ -34,7 +35,43 @@ QStringList silentElements(const View& root)
     return silent;
 }
 
+// The names a reader says, in reading order (an element is read whole), of the shown views.
+QStringList namesRead(const View& root)
+{
+    QStringList names;
+    std::function<void(const View&)> visit = [&](const View& view) {
+        if (view.isHidden())
+            return;
+        if (AccessibleWindow::isElement(view)) {
+            names << AccessibleWindow::nameOf(view);
+            return;
+        }
+        for (const auto& subview : view.subviews())
+            visit(*subview);
+    };
+    visit(root);
+    return names;
+}
+
 } // namespace
+
+TEST(ScenesOnTheReader, AButtonsCaptionIsReadOnceAsTheButton)
+{
+    registerMainStoryboard();
+    const struct {
+        const char* scene;
+        const char* button;
+    } cases[] = {{"CaptureImageViewController", "Fortsett uten bilde"}, {"BirthdayController", "Fortsett uten bursdag"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        auto screen = platform::ui::Storyboard::instantiate("Main", c.scene);
+        ASSERT_TRUE(screen);
+        if (auto photoStep = std::dynamic_pointer_cast<CaptureImageViewController>(screen))
+            photoStep->setIsCreatingNewUserProfile(true);  // the wizard's step, not the photo change
+        screen->view()->layoutIfNeeded();
+        EXPECT_EQ(namesRead(*screen->view()).count(c.button), 1) << namesRead(*screen->view()).join(", ").toStdString();
+    }
+}
 
 TEST(ScenesOnTheReader, NoSceneRootIsReadAsOneElementAndEveryElementHasAName)
 {

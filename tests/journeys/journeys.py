@@ -157,11 +157,14 @@ def settings(d, data_root):
     d.find("Tiril")
     d.find("12. mai")
 
+    footer_top = d.extents(d.find("Legg til ny profil"))[1]
     d.click("Rediger profil 2")
     d.click("Slett profil 2")
     d.find("Er du virklig sikker på at du vil slette profilen til Bo?")
     d.click("Slett profilen")
     d.wait_gone("Bo")
+    # The card's going is shown before the list closes up: the footer moves up only then.
+    d.wait_for("the list closing up", lambda: d.extents(d.find("Legg til ny profil"))[1] < footer_top)
     d.shot("deleted")
 
     d.click("Legg til ny profil")

@@ -85,4 +85,4 @@ TEST_P(BrowsingWalk, PickerMainScreenProgrammePageAndMyPageAndBack)
     saveScreen("walk-main-screen-again");
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, BrowsingWalk, ::testing::Values("pad", "phone-667"));
+INSTANTIATE_TEST_SUITE_P(Devices, BrowsingWalk, walkDevices());

@@ -192,4 +192,8 @@ protected:
     const char* walkDevice() const override { return GetParam(); }
 };
 
+// The devices every walk runs on: the pad, the smallest phone (where layouts are tightest) and a
+// middle-sized phone.
+inline auto walkDevices() { return ::testing::Values("pad", "phone-480", "phone-667"); }
+
 } // namespace oceantest

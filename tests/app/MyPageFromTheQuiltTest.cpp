@@ -166,4 +166,4 @@ TEST_P(MyPageFromTheQuilt, AHeldPhotoTakesANewOneAndTheColourButtonOpensTheChoos
         << "the main screen's button shows the new photo";
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, MyPageFromTheQuilt, ::testing::Values("pad", "phone-667"));
+INSTANTIATE_TEST_SUITE_P(Devices, MyPageFromTheQuilt, walkDevices());

@@ -119,4 +119,4 @@ TEST_P(NewProfileJourney, TheAddTileLeadsThroughNamePhotoAndBirthdayBackToThePic
     EXPECT_EQ(DataHandler::sharedDataHandler().currentUserProfile(), child);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, NewProfileJourney, ::testing::Values("pad", "phone-667"));
+INSTANTIATE_TEST_SUITE_P(Devices, NewProfileJourney, walkDevices());

@@ -76,4 +76,4 @@ TEST_P(ProgrammePageFromTheQuilt, AQuiltTileOpensItsPageAndAnEpisodeTilePlaysTha
     saveScreen("app-player");
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ProgrammePageFromTheQuilt, ::testing::Values("pad", "phone-667"));
+INSTANTIATE_TEST_SUITE_P(Devices, ProgrammePageFromTheQuilt, walkDevices());

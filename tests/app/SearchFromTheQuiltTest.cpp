@@ -126,4 +126,4 @@ TEST_P(SearchFromTheQuilt, AChildFindsTitlesByALetterAndByTypingAndClosesSearch)
     saveScreen("app-search-closed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, SearchFromTheQuilt, ::testing::Values("pad", "phone-667"));
+INSTANTIATE_TEST_SUITE_P(Devices, SearchFromTheQuilt, walkDevices());

@@ -250,4 +250,4 @@ TEST_P(SettingsFromThePicker, TheAddButtonRunsTheWholeWizardAndTheNewChildIsList
     EXPECT_EQ(namesOn(*picker), (QStringList {"Ada", "Bo", "Nora"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, SettingsFromThePicker, ::testing::Values("pad", "phone-667"));
+INSTANTIATE_TEST_SUITE_P(Devices, SettingsFromThePicker, walkDevices());

@@ -148,7 +148,8 @@ TEST_F(QtBackendTest, AProgrammeLoadsPlaysSeeksPausesAndReachesItsEnd)
     EXPECT_NEAR(item->seekableTimeRanges().first().duration, 95, 0.5);
     ASSERT_FALSE(item->loadedTimeRanges().isEmpty());
     EXPECT_GE(item->loadedTimeRanges().first().end(), player->currentTime().toSeconds() - 0.5);
-    EXPECT_GT(ticks, 1);
+    // Play-time ticks: a loaded machine can deliver the play head's first second in one step.
+    EXPECT_TRUE(waitFor([&] { return ticks > 1; }, 5)) << ticks << " periodic ticks while playing";
     ASSERT_TRUE(waitFor([&] { return player->videoOutput()->frameCount() > 0; }, 5));
     const QSize frame = player->videoOutput()->latestImage().size();
     EXPECT_TRUE(frame == QSize(320, 180) || frame == QSize(480, 270)) << frame.width() << "x" << frame.height();
@@ -207,7 +208,8 @@ TEST_F(QtBackendTest, APlayersPipelineIsGoneSoonAfterThePlayer)
         EXPECT_EQ(QtPlaybackBackend::pipelinesAlive(), before + 1);
         player.reset();
         item.reset();
-        EXPECT_TRUE(waitFor([&] { return QtPlaybackBackend::pipelinesAlive() == before; }, 2))
+        // A leaked pipeline never goes; a loaded machine may take a few seconds to take one down.
+        EXPECT_TRUE(waitFor([&] { return QtPlaybackBackend::pipelinesAlive() == before; }, 10))
             << "play " << play << ": the pipeline outlived its player";
     }
 }

@@ -124,6 +124,7 @@ void QtPlaybackBackend::setItem(PlayerItem* item)
     atEnd_ = false;
     buffered_ = false;
     positionKnown_ = false;
+    liveEdgeClock_.invalidate();
     hadVideo_ = hadAudio_ = false;
     lastSeekSeconds_ = -1;
     videoRepairs_ = 0;
@@ -331,6 +332,11 @@ void QtPlaybackBackend::notePositionKnown()
     if (positionKnown_)
         return;
     positionKnown_ = true;
+    if (isLive()) {
+        // The pipeline plays its edge when it first says where it is.
+        liveEdgePosition_ = media_->position() / 1000.0;
+        liveEdgeClock_.start();
+    }
     releaseHeldSeek();
 }
 
@@ -446,8 +452,16 @@ void QtPlaybackBackend::releaseHeldSeek()
     askOrHoldSeek(seekId_, *std::exchange(deferredSeek_, std::nullopt));
 }
 
-void QtPlaybackBackend::applySeek(std::uint64_t id, double seconds)
+double QtPlaybackBackend::reachableLiveTarget(double seconds) const
 {
+    if (!isLive() || !liveEdgeClock_.isValid())
+        return seconds;
+    return std::min(seconds, liveEdgePosition_ + liveEdgeClock_.elapsed() / 1000.0 - liveEdgeMarginSeconds);
+}
+
+void QtPlaybackBackend::applySeek(std::uint64_t id, double requested)
+{
+    const double seconds = reachableLiveTarget(requested);
     lastSeekSeconds_ = MainLoop::nowSeconds();
     liveSeekTarget_ = seconds;
     ++liveSeekTries_;

@@ -3,6 +3,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/media/PlaybackBackend.h"
 
+#include <QElapsedTimer>
 #include <QMediaPlayer>
 
 #include <limits>
@@ -32,7 +33,10 @@ namespace platform::media {
 // - a live pipeline jumps to the live edge when it first finds its play head, and drops a seek
 //   asked for before that: such a seek waits until the play head is known. A live seek is done
 //   once the play head is near its target; while it is not, the seek is asked again at each
-//   settling time, up to liveSeekAttempts times.
+//   settling time, up to liveSeekAttempts times. A live seek past the pipeline's edge (where
+//   it first played, moving on with the wall clock) goes to liveEdgeMarginSeconds before that
+//   edge: the pipeline ignores a target beyond what its playlist holds (which grows a segment
+//   at a time) and would stay where it was.
 // - a stream of several variants changes its streams when the demuxer switches variant (at the
 //   start of nearly every HLS stream, as it moves up from the first variant): the media player
 //   drops its video and audio tracks and builds new ones. A flushing seek in that moment breaks
@@ -50,6 +54,7 @@ public:
     // How near its target (seconds) the play head of a live seek counts as arrived.
     static constexpr double liveSeekReachSeconds = 15;
     static constexpr int liveSeekAttempts = 3;
+    static constexpr double liveEdgeMarginSeconds = 10;
     // How long a seek waits for the tracks of a variant switch before it goes all the same.
     static constexpr double streamSwitchWaitSeconds = 5;
     // How long after its sound the video of a variant switch may come; how long after a seek a
@@ -114,6 +119,8 @@ private:
     void reloadLostVideo();
     // Moves the media player's play head for seek `id` and arms its settling.
     void applySeek(std::uint64_t id, double seconds);
+    // Where a live seek to `seconds` goes: no further than just before the pipeline's edge.
+    double reachableLiveTarget(double seconds) const;
     // The settling of seek `id`: done when it has arrived (or, on demand, at once); a live seek
     // still under way is waited for, one that was lost is asked again.
     void armSeekSettle(std::uint64_t id, double seconds, double positionBefore, int waits);
@@ -154,6 +161,9 @@ private:
     SeekHold seekHold_ = SeekHold::None;
     double liveSeekTarget_ = 0;
     int liveSeekTries_ = 0;
+    // The live pipeline's edge: where it first played, and the wall time since then.
+    double liveEdgePosition_ = 0;
+    QElapsedTimer liveEdgeClock_;
 
     std::vector<std::uint64_t> prerolls_;
 };

@@ -315,6 +315,42 @@ TEST_F(QtBackendTest, ASeekBackInsideTheLiveWindowPlaysTheChannelFromThere)
     EXPECT_TRUE(loaded.first().contains(player->currentTime().toSeconds()));
 }
 
+TEST_F(QtBackendTest, ASeekPastTheLiveEdgeAfterASeekBackPlaysTheChannelAtItsEdgeAgain)
+{
+    Asset::LoadStatus status{};
+    const auto asset = load("/hls/zulpobbo/0/master.m3u8", &status);
+    ASSERT_EQ(status, Asset::LoadStatus::Loaded);
+    auto item = std::make_shared<PlayerItem>(asset);
+    auto player = std::make_shared<Player>(item);
+    player->setMuted(true);
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
+    if (cannotPlayHere(*item))
+        GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
+    ASSERT_TRUE(waitFor([&] { return player->currentTime().toSeconds() > 10700; }, 10));
+    const double edge = player->currentTime().toSeconds();
+    QElapsedTimer sinceEdge;
+    sinceEdge.start();
+    const auto seekTo = [&](double target) {
+        bool ended = false;
+        player->seekToTime(Time::seconds(target), Time::seconds(5), Time::seconds(5), [&](bool) { ended = true; });
+        return waitFor([&] { return ended; }, 10);
+    };
+
+    ASSERT_TRUE(seekTo(edge - 3600)) << "the seek back did not end";
+    ASSERT_NEAR(player->currentTime().toSeconds(), edge - 3600, 15);
+    // The screen asks for the end of the whole window and the time since it opened, which lies
+    // past what the pipeline's playlist holds.
+    ASSERT_TRUE(seekTo(10800 + sinceEdge.elapsed() / 1000.0 + 30)) << "the seek to the edge did not end";
+    const auto nearTheEdge = [&] {
+        return std::abs(player->currentTime().toSeconds() - (edge + sinceEdge.elapsed() / 1000.0)) < 20;
+    };
+    EXPECT_TRUE(nearTheEdge()) << "at " << player->currentTime().toSeconds() << ", the edge at "
+                               << edge + sinceEdge.elapsed() / 1000.0;
+    pauseFor(4);
+    EXPECT_TRUE(nearTheEdge()) << "fell back to " << player->currentTime().toSeconds();
+}
+
 TEST_F(QtBackendTest, ASeekAsSoonAsTheLiveChannelHasLoadedIsWhereItPlays)
 {
     Asset::LoadStatus status{};

@@ -26,6 +26,19 @@ def stored(data_root, query):
         return db.execute(query).fetchall()
 
 
+def pixels(png, extents):
+    """The RGB pixels of a rectangle (x, y, width, height) of a picture, row by row."""
+    x, y, width, height = extents
+    raw = subprocess.run(["ffmpeg", "-loglevel", "error", "-i", png, "-vf", "crop=%d:%d:%d:%d" % (width, height, x, y),
+                          "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
+    flat = [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
+    return [flat[row * width:(row + 1) * width] for row in range(height)]
+
+
+def distance(a, b):
+    return sum(abs(p - q) for p, q in zip(a, b))
+
+
 class Desktop:
     """One X server and one catalogue server, shared by the journeys; each journey starts apps."""
 
@@ -74,7 +87,7 @@ class Desktop:
     def port(self):
         return int(self.base.rsplit(":", 1)[1].strip("/"))
 
-    def start_app(self, data_root, *arguments):
+    def start_app(self, data_root, *arguments, environment_extra=None):
         environment = dict(os.environ)
         base = self.base
         environment.update({
@@ -89,6 +102,7 @@ class Desktop:
             "POBBO_QOS_ENDPOINT": base + "qos",
             "POBBO_CRASH_REPORT_ENDPOINT": base + "crash-reports",
         })
+        environment.update(environment_extra or {})
         log = open(os.path.join(self.out_dir, "%s-app.log" % self.journey), "a")
         app = subprocess.Popen([os.path.join(self.build_dir, "src/pobbo"), "--data-root=" + data_root] + list(arguments),
                                env=environment, stdout=log, stderr=subprocess.STDOUT)
@@ -142,6 +156,11 @@ class Desktop:
 
     def names(self):
         return [self.reading(element) for element in self.elements()]
+
+    def silent(self):
+        """The elements shown that a screen reader would announce with nothing to say."""
+        return [e.getRoleName() + " at %r" % (self.extents(e),) for e in self.elements()
+                if not e.name.strip() and not self.value(e).strip()]
 
     @staticmethod
     def value(element):
@@ -220,7 +239,12 @@ class Desktop:
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
         time.sleep(0.3)
 
-    def drag(self, start, end, ctrl=False, steps=12):
+    def tap_at(self, x, y):
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        time.sleep(0.3)
+
+    def drag(self, start, end, ctrl=False, steps=12, hold=0.0):
+        """A drag from start to end; `hold` seconds still before the release (no fling)."""
         command = ["xdotool"]
         if ctrl:
             command += ["keydown", "ctrl"]
@@ -229,11 +253,36 @@ class Desktop:
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
             command += ["mousemove", str(x), str(y), "sleep", "0.02"]
+        if hold:
+            command += ["sleep", str(hold)]
         command += ["mouseup", "1"]
         if ctrl:
             command += ["keyup", "ctrl"]
         subprocess.run(command, check=True)
         time.sleep(0.3)
+
+    def scroll_into_view(self, name, prefix=False, screen_width=1024, attempts=8):
+        """Drags the quilt (or any horizontal list) sideways until the element is wholly shown."""
+        for _ in range(attempts):
+            element = self.find(name, prefix=prefix, timeout=1) if self._shown(name, prefix) else None
+            if element is not None:
+                x, y, width, height = self.extents(element)
+                if x >= 0 and x + width <= screen_width:
+                    return element
+                step = max(-800, min(800, (screen_width - width) // 2 - x))
+            else:
+                step = -800
+            start = (screen_width - 100 if step < 0 else 100, 400)
+            self.drag(start, (start[0] + step, start[1]), hold=0.6)
+            time.sleep(0.5)
+        self.fail("could not scroll %r into view" % name)
+
+    def _shown(self, name, prefix):
+        for element in self.elements():
+            texts = (element.name, self.value(element))
+            if any(t.startswith(name) if prefix else t == name for t in texts):
+                return True
+        return False
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)

@@ -16,6 +16,7 @@ import pyatspi
 
 from desktop import Desktop, JourneyFailure, stored
 from journey_profiles import new_profile
+import journey_watching
 
 NORMAL = "--screen-reader=off"
 
@@ -192,7 +193,7 @@ JOURNEYS = [
     ("search", search),
     ("settings", settings),
     ("new-profile", new_profile),
-]
+] + journey_watching.JOURNEYS
 
 
 def main():

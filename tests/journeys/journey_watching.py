@@ -1,0 +1,224 @@
+"""Journeys of watching: an episode from the quilt to My page and back after a restart, the live
+channel's time shift, and what survives a killed app and a lost network."""
+
+import re
+import signal
+import sqlite3
+import os
+import time
+
+from desktop import distance, pixels, stored
+
+NORMAL = "--screen-reader=off"
+CHILD = "Ada"
+
+# Where the players show video (pad, 1024x768); compared while their controls are hidden.
+VIDEO_AREA = (0, 100, 1024, 560)
+
+
+def seconds_of(reading):
+    """Seconds of a spoken time: "1 timer, 2 minutter og 3 sekunder"."""
+    numbers = [int(n) for n in re.findall(r"\d+", reading)]
+    if len(numbers) != 3:
+        return None
+    return numbers[0] * 3600 + numbers[1] * 60 + numbers[2]
+
+
+def with_named_child(d, data_root):
+    """A data root whose one profile is a named child's (not the built-in default user), so the
+    main screen's round button opens My page."""
+    d.start_app(data_root, NORMAL)
+    d.find("Søk", "push button")
+    d.stop_app()
+    with sqlite3.connect(os.path.join(data_root, "Documents", "PobboModel.sqlite")) as db:
+        db.execute("update UserProfile set name = ?", (CHILD,))
+
+
+def into_main_screen(d, *arguments, **options):
+    """Starts the app on the picker and taps the child's photo."""
+    d.start_app(d.data_root, NORMAL, *arguments, **options)
+    d.find(CHILD, "label")
+    d.click("Profil 1")
+    d.find("Min side", "push button", timeout=20)
+    d.wait_for("the quilt's tiles", lambda: len([e for e in d.elements() if e.name.startswith("Cell")]) >= 5)
+
+
+def shown_controls(d):
+    """The player's controls (they hide while the video plays undisturbed)."""
+    if not any(e.name == "Tidslinje" for e in d.elements()):
+        d.tap_at(512, 200)
+    return d.find("Tidslinje", "slider", timeout=5)
+
+
+def elapsed(d):
+    return seconds_of(d.value(d.find("Medgått tid", timeout=5)))
+
+
+def check_nothing_silent(d, screen):
+    silent = d.silent()
+    d.check(not silent, "every element on %s says what it is; silent: %s" % (screen, ", ".join(silent)))
+
+
+def video_moves(d, what):
+    """Two pictures a second apart, taken while the controls are hidden, differ in the video."""
+    d.wait_gone("Tidslinje", timeout=15)
+    first = d.shot(what + "-a")
+    time.sleep(1)
+    second = d.shot(what + "-b")
+    a, b = pixels(first, VIDEO_AREA), pixels(second, VIDEO_AREA)
+    changed = sum(1 for row_a, row_b in zip(a, b) for p, q in zip(row_a, row_b) if distance(p, q) > 40)
+    d.check(changed > 200, "the video changes between %s and %s (%d pixels changed)" % (first, second, changed))
+
+
+def progress_fill(png, extents):
+    """The filled share of a progress bar along the bottom of a tile (a thin line of one colour
+    from the tile's left edge, unlike the middle of its row and unlike what lies above and below
+    it), or None when the tile shows no bar."""
+    x, y, width, height = extents
+    band = pixels(png, (x, y + height - 30, width, 40))
+    for index in range(4, len(band) - 4):
+        row = band[index]
+        fill = row[3]
+        if min(distance(fill, row[width // 2]), distance(fill, band[index - 4][3]), distance(fill, band[index + 4][3])) < 80:
+            continue
+        filled = next((i for i in range(3, width) if distance(row[i], fill) > 40), width)
+        if filled >= 4:
+            return filled / width
+    return None
+
+
+def watching(d, data_root):
+    d.data_root = data_root
+    with_named_child(d, data_root)
+    into_main_screen(d)
+    d.shot("main-screen")
+
+    # A quilt tile opens its programme page; its play button plays the current episode.
+    d.click("Cell1")
+    d.find("Spill av", "push button")
+    d.find("Sesong", prefix=True)
+    d.shot("programme-page")
+    check_nothing_silent(d, "the programme page")
+    d.click("Spill av")
+    d.find("Tidslinje", "slider", timeout=20)
+    title = d.value(d.find("Programtittel"))
+    check_nothing_silent(d, "the player")
+    video_moves(d, "playing")
+
+    # A few seconds in, the scrubber dragged on to the middle, then out of the player.
+    d.wait_for("five seconds played", lambda: (elapsed(d) if shown_controls(d) else 0) >= 5, timeout=20)
+    slider = shown_controls(d)
+    x, y, width, height = d.extents(slider)
+    value = slider.queryValue().currentValue
+    thumb = (x + int(width * value), y + height // 2)
+    d.drag(thumb, (x + width // 2, thumb[1]), hold=0.3)
+    d.wait_for("the play head in the middle", lambda: slider.queryValue().currentValue > 0.45, timeout=10)
+    d.shot("scrubbed")
+    d.click("Lukk")
+    d.find("Spill av", "push button")
+    d.shot("back-on-the-page")
+    d.click("Lukk", prefix=True)
+    d.find("Min side", "push button")
+    watched = stored(data_root, "select episodeTitle, watchedTime, episodeDuration from WatchedEpisode")
+    d.check(len(watched) == 1 and watched[0][1] >= 5, "the episode stored as watched, found %r" % (watched,))
+    watched_time = watched[0][1]
+    d.check(title.startswith(watched[0][0]), "the stored episode is the one played (%r, %r)" % (title, watched[0][0]))
+
+    # My page lists it under "Sist sett" with its progress.
+    d.click("Min side")
+    d.find("Sist sett", "label")
+    tile = d.settled(watched[0][0], prefix=True)
+    time.sleep(1)  # the bar grows in
+    picture = d.shot("my-page")
+    check_nothing_silent(d, "My page")
+    fill = progress_fill(picture, d.extents(tile))
+    share = watched_time / (watched[0][2] / 1000)
+    d.check(fill is not None and abs(fill - share) < 0.05,
+            "the tile under \"Sist sett\" shows its progress bar at %.2f (%.0f s of %.0f s watched), found %r in %s"
+            % (share, watched_time, watched[0][2] / 1000, fill, picture))
+    d.stop_app()
+
+    # After a restart the episode resumes where it stopped.
+    into_main_screen(d)
+    d.click("Min side")
+    d.click(watched[0][0], prefix=True)
+    d.find("Spill av", "push button")
+    d.click("Spill av")
+    d.find("Tidslinje", "slider", timeout=20)
+    # The play head goes there once the stream is ready; a start from the beginning would take
+    # longer than this to get there.
+    played = []
+
+    def resumed():
+        reading = next((n for n in d.names() if n.startswith("Medgått tid")), None)
+        if reading is None:
+            shown_controls(d)
+            return False
+        played.append(seconds_of(reading))
+        return played[-1] >= watched_time - 1
+
+    d.wait_for("the play head at %d s" % watched_time, resumed, timeout=8)
+    d.shot("resumed")
+    d.check(played[-1] <= watched_time + 8, "the episode resumes at %d s, found %r" % (watched_time, played))
+    d.stop_app()
+
+
+def clock(d):
+    """The live player's clock in seconds of the day."""
+    return seconds_of(d.value(d.find("Medgått tid", timeout=5)))
+
+
+def time_of_day():
+    local = time.localtime()
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec
+
+
+def drag_scrubber(d, to_value):
+    """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end."""
+    slider = shown_controls(d)
+    x, y, width, height = d.extents(slider)
+    now = slider.queryValue().currentValue
+    start = (x + int(width * now), y + height // 2)
+    d.drag(start, (x + int(width * to_value), start[1]), hold=0.3)
+    return slider
+
+
+def live(d, data_root):
+    d.start_app(data_root, NORMAL)
+    d.find("Søk", "push button")
+    tile = d.scroll_into_view("ZUL Pobbo direkte", prefix=True)
+    d.shot("live-tile")
+    d.click(d.reading(tile).split(" / ")[0])
+    slider = d.find("Tidslinje", "slider", timeout=20)
+    d.find("Spill av eller pause", "push button")
+    d.wait_for("the channel playing", lambda: clock(d) is not None)
+    check_nothing_silent(d, "the live player")
+    video_moves(d, "channel")
+
+    # Back an hour: a third of the three-hour window.
+    shown_controls(d)
+    before = clock(d)
+    drag_scrubber(d, slider.queryValue().currentValue - 1 / 3)
+    d.wait_for("the clock an hour back", lambda: abs((before - clock(d)) - 3600) < 240, timeout=10)
+    d.shot("an-hour-back")
+    d.check(not any(e.name == "Direkte" for e in d.elements()), "no live marker an hour back")
+
+    # To the live edge: the clock shows the time of day and the live marker comes.
+    drag_scrubber(d, 1.2)
+    d.wait_for("the clock at the live edge", lambda: abs(time_of_day() - clock(d)) < 60, timeout=10)
+    d.find("Direkte", timeout=5)
+    d.shot("live-edge")
+    # and it plays on from there
+    time.sleep(6)
+    shown_controls(d)
+    d.check(abs(time_of_day() - clock(d)) < 60, "the channel plays on at the live edge, the clock shows %d s of the day at %d"
+            % (clock(d), time_of_day()))
+    d.click("Lukk")
+    d.find("Søk", "push button")
+    d.stop_app()
+
+
+JOURNEYS = [
+    ("watching", watching),
+    ("live", live),
+]

@@ -44,10 +44,17 @@ def into_main_screen(d, *arguments, **options):
 
 
 def shown_controls(d):
-    """The player's controls (they hide while the video plays undisturbed)."""
-    if not any(e.name == "Tidslinje" for e in d.elements()):
+    """The player's controls (they hide while the video plays undisturbed, and a tap shows them;
+    a tap while they come in hides them again, so it waits a moment before each tap)."""
+    for _ in range(3):
+        deadline = time.time() + 1.5
+        while time.time() < deadline:
+            slider = next((e for e in d.elements() if e.name == "Tidslinje"), None)
+            if slider is not None:
+                return slider
+            time.sleep(0.2)
         d.tap_at(512, 200)
-    return d.find("Tidslinje", "slider", timeout=5)
+    return d.find("Tidslinje", "slider", timeout=3)
 
 
 def elapsed(d):
@@ -72,14 +79,14 @@ def video_moves(d, what):
 
 def progress_fill(png, extents):
     """The filled share of a progress bar along the bottom of a tile (a thin line of one colour
-    from the tile's left edge, unlike the middle of its row and unlike what lies above and below
+    from the tile's left edge, unlike the end of its row and unlike what lies above and below
     it), or None when the tile shows no bar."""
     x, y, width, height = extents
     band = pixels(png, (x, y + height - 30, width, 40))
     for index in range(4, len(band) - 4):
         row = band[index]
         fill = row[3]
-        if min(distance(fill, row[width // 2]), distance(fill, band[index - 4][3]), distance(fill, band[index + 4][3])) < 80:
+        if min(distance(fill, row[width - 8]), distance(fill, band[index - 4][3]), distance(fill, band[index + 4][3])) < 80:
             continue
         filled = next((i for i in range(3, width) if distance(row[i], fill) > 40), width)
         if filled >= 4:

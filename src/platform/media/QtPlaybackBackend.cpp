@@ -462,6 +462,16 @@ double QtPlaybackBackend::reachableLiveTarget(double seconds) const
 void QtPlaybackBackend::applySeek(std::uint64_t id, double requested)
 {
     const double seconds = reachableLiveTarget(requested);
+    const double position = media_->position() / 1000.0;
+    if (seconds < requested && std::abs(position - seconds) <= liveEdgeMarginSeconds) {
+        // Asked for the edge while already playing at it: a flushing seek would only stall the
+        // picture (and wait on the demuxer's download) to land where it is.
+        lastSeekSeconds_ = MainLoop::nowSeconds();
+        liveSeekTarget_ = position;
+        ++liveSeekTries_;
+        armSeekSettle(id, position, position, 0);
+        return;
+    }
     lastSeekSeconds_ = MainLoop::nowSeconds();
     liveSeekTarget_ = seconds;
     ++liveSeekTries_;

@@ -175,6 +175,17 @@ void ImageView::draw(QPainter& painter, const QRectF& rect)
     painter.setOpacity(before);
 }
 
+void ImageView::didMoveToWindow()
+{
+    View::didMoveToWindow();
+    if (window())
+        return;
+    scaledCache_ = QImage();
+    scaledKey_ = 0;
+    tintedCache_ = Image();
+    tintedKey_ = 0;
+}
+
 void ImageView::tintColorDidChange()
 {
     setNeedsDisplay();

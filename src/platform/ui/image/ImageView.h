@@ -58,6 +58,9 @@ public:
 
 protected:
     void tintColorDidChange() override;
+    // Off the window (its screen covered by a full-screen one, or gone) the scaled and tinted
+    // copies are let go: they are made again, the same, when it is drawn next.
+    void didMoveToWindow() override;
 
 private:
     void endCrossDissolve();

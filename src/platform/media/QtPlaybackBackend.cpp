@@ -286,7 +286,7 @@ void QtPlaybackBackend::mediaStatusChanged(QMediaPlayer::MediaStatus status)
             reportLikelyToKeepUp(true);
         if (!alive.expired())
             updateRanges();
-        if (!alive.expired() && seekId_ && !deferredSeek_ && (!isLive() || liveSeekHasArrived()))
+        if (!alive.expired() && seekId_ && !deferredSeek_ && seekHasArrived())
             finishSeek(true);
         break;
     case QMediaPlayer::EndOfMedia:
@@ -393,6 +393,13 @@ bool QtPlaybackBackend::isLive() const
     return item_ && item_->asset() && item_->asset()->duration().isIndefinite();
 }
 
+bool QtPlaybackBackend::seekHasArrived() const
+{
+    if (isLive())
+        return liveSeekHasArrived();
+    return std::abs(media_->position() / 1000.0 - liveSeekTarget_) <= liveSeekReachSeconds;
+}
+
 bool QtPlaybackBackend::liveSeekHasArrived() const
 {
     return positionKnown_ && std::abs(media_->position() / 1000.0 - liveSeekTarget_) <= liveSeekReachSeconds;
@@ -493,7 +500,7 @@ void QtPlaybackBackend::armSeekSettle(std::uint64_t id, double seconds, double p
         const auto hold = holdPlayer();
         if (alive.expired() || seekId_ != id)
             return;
-        if (isLive() && !liveSeekHasArrived()) {
+        if (!seekHasArrived()) {
             const double position = media_->position() / 1000.0;
             // A play head that has not moved: the pipeline is still busy with the seek (a
             // loaded machine); asking again now would only start it over.
@@ -501,7 +508,8 @@ void QtPlaybackBackend::armSeekSettle(std::uint64_t id, double seconds, double p
                 armSeekSettle(id, seconds, position, waits + 1);
                 return;
             }
-            // It plays somewhere else (back at its edge): ask again, a few times.
+            // It plays somewhere else (back at its edge, or at the start of a programme that was
+            // still settling on its first variant): ask again, a few times.
             if (liveSeekTries_ < liveSeekAttempts) {
                 askOrHoldSeek(id, seconds);
                 return;

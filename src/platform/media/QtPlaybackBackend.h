@@ -36,7 +36,8 @@ namespace platform::media {
 //   settling time, up to liveSeekAttempts times. A live seek past the pipeline's edge (where
 //   it first played, moving on with the wall clock) goes to liveEdgeMarginSeconds before that
 //   edge: the pipeline ignores a target beyond what its playlist holds (which grows a segment
-//   at a time) and would stay where it was.
+//   at a time) and would stay where it was. An on-demand seek is checked the same way: one
+//   asked for as a programme starts can be lost while it settles on its first variant.
 // - a stream of several variants changes its streams when the demuxer switches variant (at the
 //   start of nearly every HLS stream, as it moves up from the first variant): the media player
 //   drops its video and audio tracks and builds new ones. A flushing seek in that moment breaks
@@ -51,7 +52,7 @@ class QtPlaybackBackend : public PlaybackBackend {
 public:
     static constexpr double bufferAheadSeconds = 10;
     static constexpr double seekSettleSeconds = 1.5;
-    // How near its target (seconds) the play head of a live seek counts as arrived.
+    // How near its target (seconds) the play head of a seek counts as arrived.
     static constexpr double liveSeekReachSeconds = 15;
     static constexpr int liveSeekAttempts = 3;
     static constexpr double liveEdgeMarginSeconds = 10;
@@ -125,6 +126,8 @@ private:
     // still under way is waited for, one that was lost is asked again.
     void armSeekSettle(std::uint64_t id, double seconds, double positionBefore, int waits);
     bool liveSeekHasArrived() const;
+    // The play head is near the target of the seek under way (live: once it is known at all).
+    bool seekHasArrived() const;
     Time itemDuration() const;
 
     QMediaPlayer* media_;

@@ -225,8 +225,7 @@ def live(d, data_root):
     d.stop_app()
 
 
-# The watching journey is not run yet: after a restart the episode does not resume on the Qt
-# backend (its resume seek, asked as the programme starts, is lost while the pipeline settles).
 JOURNEYS = [
+    ("watching", watching),
     ("live", live),
 ]

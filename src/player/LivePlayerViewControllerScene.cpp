@@ -116,7 +116,7 @@ void LivePlayerViewController::buildScene()
     s.liveButton->setTitle(QStringLiteral("DIREKTE"));
     s.liveButton->setTitleColor(Qt::white);
     s.liveButton->setTitleFont(Fonts::font(kFontLFTEticaRegular, 14));
-    s.liveButton->setTitleEdgeInsets(QMarginsF(4, 0, 0, 0));
+    s.liveButton->setTitleEdgeInsets(QMarginsF(4, 0, -4, 0)); // moved 4 pt off the dot, not narrowed
     s.liveButton->layer()->setCornerRadius(5);
     s.liveButton->setAccessibilityLabel(QStringLiteral("Direkte"));
     s.liveButton->setAccessibilityIdentifier(QStringLiteral("liveButton"));

@@ -142,7 +142,11 @@ TEST_F(LivePlayerScreenTest, ADragToTheEndJumpsToTheLiveEdgeAndLeavingReportsThe
     playback()->completeSeek();
     settle();
     EXPECT_EQ(screen->scrubberSlider()->value(), 1.0);
-    EXPECT_FALSE(screen->outlets().liveButton.lock()->isHidden());
+    const auto marker = screen->outlets().liveButton.lock();
+    EXPECT_FALSE(marker->isHidden());
+    marker->layoutIfNeeded();
+    EXPECT_GE(marker->titleLabel()->frame().width(), marker->titleLabel()->sizeThatFits({}).width())
+        << "the marker's title is read whole, not cut short";
     EXPECT_TRUE(liveEvents().contains("Live-TV|Scrubbed to live|")) << liveEvents().join("\n").toStdString();
 
     // 29 min 59 s after the stream was set up.

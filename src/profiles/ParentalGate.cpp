@@ -1,6 +1,13 @@
 #include "profiles/ParentalGate.h"
 
+#include "Views/BackgroundView.h"
+#include "Views/ButtonWithBackground.h"
+#include "app/AppConstants.h"
+#include "platform/core/Device.h"
+#include "platform/ui/image/BundleImages.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/view/Layer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,4 +50,63 @@ void ParentalGate::colourTexts(const QColor& background,
     for (const auto& label : labels)
         if (label)
             label->setTextColor(text);
+}
+
+namespace {
+
+bool isPad()
+{
+    return platform::Device::current().isPad();
+}
+
+} // namespace
+
+ParentalGate::Popover ParentalGate::makePopover(const QSizeF& size)
+{
+    using namespace platform::ui;
+    Popover popover;
+    popover.veil = std::make_shared<View>(QRectF(QPointF(0, 0), size));
+    popover.veil->setBackgroundColor(QColor(0, 0, 0, 140));
+    popover.veil->setHidden(true);
+    popover.veil->setUserInteractionEnabled(false);
+    popover.veil->setAccessibilityIdentifier(QStringLiteral("parentPopoverView"));
+    popover.veil->layer()->setZPosition(10);
+
+    const QSizeF box = isPad() ? QSizeF(600, 300) : QSizeF(420, 200);
+    popover.box = std::make_shared<BackgroundView>(
+        QRectF(QPointF((size.width() - box.width()) / 2, (size.height() - box.height()) / 2), box));
+    popover.veil->addSubview(popover.box);
+
+    const double margin = isPad() ? 40 : 24;
+    popover.title = std::make_shared<Label>(QRectF(margin, isPad() ? 70 : 44, box.width() - 2 * margin, isPad() ? 48 : 32));
+    popover.title->setText(QStringLiteral("Bare for voksne"));
+    popover.title->setTextAlignment(Qt::AlignCenter);
+    popover.box->addSubview(popover.title);
+
+    popover.instruction = std::make_shared<Label>(
+        QRectF(margin, isPad() ? 140 : 92, box.width() - 2 * margin, isPad() ? 90 : 64));
+    popover.instruction->setTextAlignment(Qt::AlignCenter);
+    popover.instruction->setNumberOfLines(0);
+    popover.box->addSubview(popover.instruction);
+
+    ButtonWithBackground::Setup close;
+    close.icon = BundleImages::named(QStringLiteral("ProfilesExitIcon"));
+    const double closeSide = isPad() ? 54 : 40;
+    const double closeMargin = isPad() ? 14 : 10;
+    popover.closeButton = std::make_shared<ButtonWithBackground>(
+        close, QRectF(box.width() - closeMargin - closeSide, closeMargin, closeSide, closeSide));
+    popover.closeButton->setAccessibilityIdentifier(QStringLiteral("closePopoverButton"));
+    popover.closeButton->setAccessibilityLabel(QStringLiteral("Lukk"));
+    popover.box->addSubview(popover.closeButton);
+    return popover;
+}
+
+void ParentalGate::stylePopover(const Popover& popover)
+{
+    popover.box->layer()->setCornerRadius(10);
+    popover.box->setClipsToBounds(true);
+    popover.title->setFont(platform::ui::Fonts::font(kFontLFTEticaLight, isPad() ? 32 : 22));
+    popover.instruction->setFont(platform::ui::Fonts::font(kFontLFTEticaLight, isPad() ? 20 : 14));
+    // The close button keeps the fixed accent colour whatever the theme.
+    popover.closeButton->setNewTintColor(QColor(14, 87, 100));
 }

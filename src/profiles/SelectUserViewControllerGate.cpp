@@ -10,12 +10,9 @@
 #include "app/AppConstants.h"
 #include "helpers/AnalyticsNames.h"
 #include "helpers/ZULGoogleAnalyticsLogger.h"
-#include "platform/core/Device.h"
 #include "platform/core/Random.h"
-#include "platform/ui/image/BundleImages.h"
 #include "platform/ui/input/SwipeGestureRecognizer.h"
 #include "platform/ui/screen/Storyboard.h"
-#include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/window/Accessibility.h"
 #include "profiles/ParentalGate.h"
@@ -23,65 +20,20 @@
 
 using namespace platform::ui;
 
-namespace {
-
-const QString kCloseIconImage = QStringLiteral("ProfilesExitIcon");
-const QString kPopoverTitle = QStringLiteral("Bare for voksne");
-
-bool isPad()
-{
-    return platform::Device::current().isPad();
-}
-
-} // namespace
-
 void SelectUserViewController::buildParentPopover(const QSizeF& size)
 {
-    // A veil over the whole screen (the swipe may start anywhere), with the box in the middle.
-    parentPopoverView_ = std::make_shared<View>(QRectF(QPointF(0, 0), size));
-    parentPopoverView_->setBackgroundColor(QColor(0, 0, 0, 140));
-    parentPopoverView_->setHidden(true);
-    parentPopoverView_->setUserInteractionEnabled(false);
-    parentPopoverView_->setAccessibilityIdentifier(QStringLiteral("parentPopoverView"));
-    parentPopoverView_->layer()->setZPosition(10);
-
-    const QSizeF box = isPad() ? QSizeF(600, 300) : QSizeF(420, 200);
-    parentPopoverBackgroundView_ = std::make_shared<BackgroundView>(
-        QRectF(QPointF((size.width() - box.width()) / 2, (size.height() - box.height()) / 2), box));
-    parentPopoverView_->addSubview(parentPopoverBackgroundView_);
-
-    const double margin = isPad() ? 40 : 24;
-    const double closeSide = isPad() ? 54 : 40;
-    parentPopoverViewLabel_ = std::make_shared<Label>(
-        QRectF(margin, isPad() ? 70 : 44, box.width() - 2 * margin, isPad() ? 48 : 32));
-    parentPopoverViewLabel_->setText(kPopoverTitle);
-    parentPopoverViewLabel_->setTextAlignment(Qt::AlignCenter);
-    parentPopoverBackgroundView_->addSubview(parentPopoverViewLabel_);
-
-    parentPopoverViewSubtitleLabel_ = std::make_shared<Label>(
-        QRectF(margin, isPad() ? 140 : 92, box.width() - 2 * margin, isPad() ? 90 : 64));
-    parentPopoverViewSubtitleLabel_->setTextAlignment(Qt::AlignCenter);
-    parentPopoverViewSubtitleLabel_->setNumberOfLines(0);
-    parentPopoverBackgroundView_->addSubview(parentPopoverViewSubtitleLabel_);
-
-    ButtonWithBackground::Setup close;
-    close.icon = BundleImages::named(kCloseIconImage);
-    const double closeMargin = isPad() ? 14 : 10;
-    closePopoverButton_ = std::make_shared<ButtonWithBackground>(
-        close, QRectF(box.width() - closeMargin - closeSide, closeMargin, closeSide, closeSide));
-    closePopoverButton_->setAccessibilityIdentifier(QStringLiteral("closePopoverButton"));
-    closePopoverButton_->setAccessibilityLabel(QStringLiteral("Lukk"));
-    parentPopoverBackgroundView_->addSubview(closePopoverButton_);
+    const ParentalGate::Popover popover = ParentalGate::makePopover(size);
+    parentPopoverView_ = popover.veil;
+    parentPopoverBackgroundView_ = popover.box;
+    parentPopoverViewLabel_ = popover.title;
+    parentPopoverViewSubtitleLabel_ = popover.instruction;
+    closePopoverButton_ = popover.closeButton;
 }
 
 void SelectUserViewController::styleParentPopover()
 {
-    parentPopoverBackgroundView_->layer()->setCornerRadius(10);
-    parentPopoverBackgroundView_->setClipsToBounds(true);
-    parentPopoverViewLabel_->setFont(Fonts::font(kFontLFTEticaLight, isPad() ? 32 : 22));
-    parentPopoverViewSubtitleLabel_->setFont(Fonts::font(kFontLFTEticaLight, isPad() ? 20 : 14));
-    // The close button keeps the fixed accent colour whatever the theme.
-    closePopoverButton_->setNewTintColor(QColor(14, 87, 100));
+    ParentalGate::stylePopover({parentPopoverView_, parentPopoverBackgroundView_, parentPopoverViewLabel_,
+                                parentPopoverViewSubtitleLabel_, closePopoverButton_});
 
     std::weak_ptr<SelectUserViewController> weak = self();
     closePopoverButton_->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {

@@ -5,6 +5,7 @@ import re
 import signal
 import sqlite3
 import os
+import xml.etree.ElementTree as ElementTree
 import time
 
 from desktop import distance, pixels, stored
@@ -225,7 +226,67 @@ def live(d, data_root):
     d.stop_app()
 
 
+def preferences(data_root):
+    """The keys of the app's stored settings (its property lists under Library/Preferences)."""
+    folder = os.path.join(data_root, "Library", "Preferences")
+    found = set()
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if name.endswith(".plist"):
+            top = ElementTree.parse(os.path.join(folder, name)).getroot().find("dict")
+            found.update(key.text for key in top.findall("key"))
+    return found
+
+
+def play_first_tile(d):
+    d.click("Cell1")
+    d.find("Spill av", "push button")
+    d.click("Spill av")
+    d.find("Tidslinje", "slider", timeout=20)
+
+
+def killed(d, data_root):
+    # An episode watched and left, then another start killed (SIGKILL) while it plays: started
+    # again, the app has every profile, setting and watched episode stored before the kill.
+    d.data_root = data_root
+    with_named_child(d, data_root)
+    into_main_screen(d)
+    play_first_tile(d)
+    video_moves(d, "playing")
+    d.wait_for("five seconds played", lambda: (elapsed(d) if shown_controls(d) else 0) >= 5, timeout=20)
+    shown_controls(d)
+    d.click("Lukk")
+    d.find("Spill av", "push button")
+    d.click("Lukk", prefix=True)
+    d.find("Min side", "push button")
+    profiles = stored(data_root, "select name from UserProfile order by name")
+    watched = dict(stored(data_root, "select episodeTitle, watchedTime from WatchedEpisode"))
+    settings = preferences(data_root)
+    d.check(profiles and watched and settings, "a profile, a watched episode and settings stored before the kill: %r, %r, %d keys"
+            % (profiles, watched, len(settings)))
+
+    play_first_tile(d)
+    video_moves(d, "playing-when-killed")
+    d.stop_app(signal.SIGKILL)
+
+    d.check(stored(data_root, "select name from UserProfile order by name") == profiles,
+            "the profiles survive the kill: %r" % (stored(data_root, "select name from UserProfile"),))
+    after = dict(stored(data_root, "select episodeTitle, watchedTime from WatchedEpisode"))
+    kept = all(title in after and after[title] >= seconds for title, seconds in watched.items())
+    d.check(kept, "the watched episodes survive the kill: before %r, after %r" % (watched, after))
+    missing = sorted(key for key in settings if key not in preferences(data_root))
+    d.check(not missing, "the settings survive the kill; missing: %s" % ", ".join(missing))
+
+    # and the app starts as before, the episode under "Sist sett"
+    into_main_screen(d)
+    d.click("Min side")
+    d.find("Sist sett", "label")
+    d.settled(next(iter(watched)), prefix=True)
+    d.shot("my-page-after-the-kill")
+    d.stop_app()
+
+
 JOURNEYS = [
     ("watching", watching),
     ("live", live),
+    ("killed", killed),
 ]

@@ -3,6 +3,7 @@ channel's time shift, and what survives a killed app and a lost network."""
 
 import re
 import signal
+import subprocess
 import sqlite3
 import os
 import xml.etree.ElementTree as ElementTree
@@ -285,8 +286,59 @@ def killed(d, data_root):
     d.stop_app()
 
 
+NO_CONNECTION = "Du er ikke koplet til nett"
+
+
+def quilt_cells(d):
+    return len([e for e in d.elements() if e.name.startswith("Cell")])
+
+
+def offline(d, data_root):
+    # The network taken away while the app runs, the catalogue server gone with it: the offline
+    # dialog shows once and the cached quilt stays; given back, the app goes on by itself.
+    portal = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "network_portal.py")],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        d.check(portal.stdout.readline().strip() == "ready", "the desktop's network monitor stand-in is on the bus")
+
+        def network(state):
+            portal.stdin.write(state + "\n")
+            portal.stdin.flush()
+
+        d.start_app(data_root, NORMAL, environment_extra={"GTK_USE_PORTAL": "1", "GIO_USE_NETWORK_MONITOR": "portal"})
+        d.find("Søk", "push button")
+        d.wait_for("the quilt's tiles", lambda: quilt_cells(d) >= 5)
+        tiles = quilt_cells(d)
+        d.shot("online")
+
+        port = d.port()
+        d.stop_server()
+        network("offline")
+        d.find(NO_CONNECTION, timeout=10)
+        d.shot("offline-dialog")
+        d.click("OK")
+        d.wait_gone(NO_CONNECTION)
+        time.sleep(3)
+        d.check(NO_CONNECTION not in d.names(), "the offline dialog shows once")
+        d.check(quilt_cells(d) >= tiles, "the cached quilt stays (%d tiles of %d)" % (quilt_cells(d), tiles))
+        d.shot("offline-quilt")
+
+        d.start_server(port)
+        network("online")
+        time.sleep(2)
+        d.click("Cell1")
+        d.find("Spill av", "push button", timeout=20)
+        d.find("Sesong", prefix=True)  # the page's episodes, asked of the server again
+        d.shot("back-online")
+        d.stop_app()
+    finally:
+        portal.kill()
+        portal.wait()
+
+
 JOURNEYS = [
     ("watching", watching),
     ("live", live),
     ("killed", killed),
+    ("offline", offline),
 ]

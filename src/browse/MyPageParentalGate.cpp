@@ -50,25 +50,13 @@ void MyPageViewController::presentParentPopover()
         openSettingsPage(leftward);
         return;
     }
-    const auto popover = parentPopoverView();
-    popover->setHidden(false);
-    popover->setUserInteractionEnabled(true);
-    for (const auto& recognizer : std::vector(popover->gestureRecognizers()))
-        popover->removeGestureRecognizer(recognizer);
-
     std::weak_ptr<MyPageViewController> weakSelf = sharedAs<MyPageViewController>();
-    auto swipe = std::make_shared<SwipeGestureRecognizer>([weakSelf](GestureRecognizer& recognizer) {
-        if (auto self = weakSelf.lock())
-            self->openSettingsPage(recognizer);
-    });
-    swipe->setNumberOfTouchesRequired(2);
-    const ParentalGate::Challenge challenge = ParentalGate::challengeForDraw(platform::Random::next() & 3);
-    swipe->setDirection(challenge.direction);
-    parentPopoverViewSubtitleLabel()->setText(challenge.instruction);
-    parentPopoverBackgroundView()->setBackgroundColorFromTheme();
-    ParentalGate::colourTexts(parentPopoverBackgroundView()->backgroundColor(),
-                              {parentPopoverViewLabel(), parentPopoverViewSubtitleLabel()});
-    popover->addGestureRecognizer(swipe);
+    ParentalGate::openPopover({parentPopoverView(), parentPopoverBackgroundView(), parentPopoverViewLabel(),
+                               parentPopoverViewSubtitleLabel(), closePopoverButton()},
+                              [weakSelf](GestureRecognizer& recognizer) {
+                                  if (auto self = weakSelf.lock())
+                                      self->openSettingsPage(recognizer);
+                              });
 }
 
 void MyPageViewController::closeParentPopoverButtonTapped()

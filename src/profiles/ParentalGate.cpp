@@ -4,6 +4,7 @@
 #include "Views/ButtonWithBackground.h"
 #include "app/AppConstants.h"
 #include "platform/core/Device.h"
+#include "platform/core/Random.h"
 #include "platform/ui/image/BundleImages.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/Label.h"
@@ -109,4 +110,22 @@ void ParentalGate::stylePopover(const Popover& popover)
     popover.instruction->setFont(platform::ui::Fonts::font(kFontLFTEticaLight, isPad() ? 20 : 14));
     // The close button keeps the fixed accent colour whatever the theme.
     popover.closeButton->setNewTintColor(QColor(14, 87, 100));
+}
+
+void ParentalGate::openPopover(const Popover& popover, std::function<void(platform::ui::GestureRecognizer&)> passed)
+{
+    using namespace platform::ui;
+    popover.veil->setHidden(false);
+    popover.veil->setUserInteractionEnabled(true);
+    for (const auto& recognizer : std::vector(popover.veil->gestureRecognizers()))
+        popover.veil->removeGestureRecognizer(recognizer);
+
+    auto swipe = std::make_shared<SwipeGestureRecognizer>(std::move(passed));
+    swipe->setNumberOfTouchesRequired(2);
+    const Challenge challenge = challengeForDraw(platform::Random::next() & 3);
+    swipe->setDirection(challenge.direction);
+    popover.instruction->setText(challenge.instruction);
+    popover.box->setBackgroundColorFromTheme();
+    colourTexts(popover.box->backgroundColor(), {popover.title, popover.instruction});
+    popover.veil->addGestureRecognizer(swipe);
 }

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -42,6 +43,10 @@ public:
     static Popover makePopover(const QSizeF& screenSize);
     // Its look, once its host is loaded: the rounded box, the fonts and the close button's colour.
     static void stylePopover(const Popover& popover);
+
+    // Shows the popover with a fresh challenge: a two-finger swipe in a drawn direction, named
+    // in its instruction, on the box's theme colour; `passed` runs when the swipe is made.
+    static void openPopover(const Popover& popover, std::function<void(platform::ui::GestureRecognizer&)> passed);
 
     // The popover's texts in white on a dark box, in near-black on a light one, whichever
     // reads better on `background`.

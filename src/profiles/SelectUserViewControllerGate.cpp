@@ -56,25 +56,13 @@ void SelectUserViewController::editProfilesButtonTapped()
     }
 
     userProfilesCollectionView_->setUserInteractionEnabled(false);
-    parentPopoverView_->setHidden(false);
-    parentPopoverView_->setUserInteractionEnabled(true);
-    const auto earlier = parentPopoverView_->gestureRecognizers();
-    for (const auto& recognizer : earlier)
-        parentPopoverView_->removeGestureRecognizer(recognizer);
-
     std::weak_ptr<SelectUserViewController> weak = self();
-    auto swipe = std::make_shared<SwipeGestureRecognizer>([weak](GestureRecognizer& recognizer) {
-        if (auto picker = weak.lock())
-            picker->openSettingsPage(recognizer);
-    });
-    swipe->setNumberOfTouchesRequired(2);
-    const ParentalGate::Challenge challenge = ParentalGate::challengeForDraw(platform::Random::next() & 3);
-    swipe->setDirection(challenge.direction);
-    parentPopoverViewSubtitleLabel_->setText(challenge.instruction);
-    parentPopoverBackgroundView_->setBackgroundColorFromTheme();
-    ParentalGate::colourTexts(parentPopoverBackgroundView_->backgroundColor(),
-                              {parentPopoverViewLabel_, parentPopoverViewSubtitleLabel_});
-    parentPopoverView_->addGestureRecognizer(swipe);
+    ParentalGate::openPopover({parentPopoverView_, parentPopoverBackgroundView_, parentPopoverViewLabel_,
+                               parentPopoverViewSubtitleLabel_, closePopoverButton_},
+                              [weak](GestureRecognizer& recognizer) {
+                                  if (auto picker = weak.lock())
+                                      picker->openSettingsPage(recognizer);
+                              });
 }
 
 void SelectUserViewController::closeParentPopoverButtonTapped()

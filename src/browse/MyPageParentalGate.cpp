@@ -10,7 +10,6 @@
 #include "helpers/AnalyticsNames.h"
 #include "helpers/Tools.h"
 #include "helpers/ZULGoogleAnalyticsLogger.h"
-#include "platform/core/Random.h"
 #include "platform/ui/input/SwipeGestureRecognizer.h"
 #include "platform/ui/screen/Storyboard.h"
 #include "platform/ui/text/Label.h"

@@ -47,6 +47,8 @@ CustomAlertView::CustomAlertView()
 {
     const bool pad = Device::current().isPad();
     setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.8));
+    // Nothing behind the dialog can be used, by touch or by the screen reader.
+    setAccessibilityViewIsModal(true);
 
     alertView_->layer()->setCornerRadius(pad ? 15 : 10);
     addSubview(alertView_);

@@ -71,6 +71,8 @@ ParentalGate::Popover ParentalGate::makePopover(const QSizeF& size)
     popover.veil->setHidden(true);
     popover.veil->setUserInteractionEnabled(false);
     popover.veil->setAccessibilityIdentifier(QStringLiteral("parentPopoverView"));
+    // While the gate is up nothing behind it can be used, by touch or by the screen reader.
+    popover.veil->setAccessibilityViewIsModal(true);
     popover.veil->layer()->setZPosition(10);
 
     const QSizeF box = isPad() ? QSizeF(600, 300) : QSizeF(420, 200);

@@ -7,6 +7,10 @@
 #include "platform/ui/control/Button.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/input/TapGestureRecognizer.h"
+#include "platform/ui/window/WindowHost.h"
+
+#include <QAccessible>
+#include <QWindow>
 
 #include <QPainter>
 
@@ -145,6 +149,27 @@ TEST_F(DialogsTest, WithoutBlocksATapOnlyClosesAndTheBackdropSwallowsTaps)
     EXPECT_EQ(dialog->superview(), nullptr);
     input->tap(QPointF(20, 20));
     EXPECT_EQ(tapsBelow, 1) << "the screen works again once the dialog is gone";
+}
+
+TEST_F(DialogsTest, WhileTheDialogIsUpTheReaderReachesOnlyItsTitleAndButtons)
+{
+    auto host = hostWithButtonBelow();
+    WindowHost published(window);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(published.qtWindow());
+    ASSERT_TRUE(root);
+    const auto namesRead = [&] {
+        QStringList names;
+        for (int i = 0; i < root->childCount(); ++i)
+            names << root->child(i)->text(QAccessible::Name);
+        return names.join(" | ").toStdString();
+    };
+    auto dialog = std::make_shared<CustomAlertView>();
+    dialog->showAlertOnTopOfView(host, QStringLiteral("Slette profilen?"), QStringLiteral("Ja"), QStringLiteral("Nei"),
+                                 nullptr, nullptr);
+    window->layoutIfNeeded();
+    EXPECT_EQ(namesRead(), "Slette profilen? | Nei | Ja");
+    input->tap(*dialog->negativeButton());
+    EXPECT_EQ(namesRead(), "under");
 }
 
 TEST_F(DialogsTest, TheDialogFadesInOverAQuarterSecond)

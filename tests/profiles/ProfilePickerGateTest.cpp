@@ -10,6 +10,7 @@
 #include "platform/ui/window/WindowHost.h"
 #include "profiles/ViewSettingsTransition.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -123,6 +124,27 @@ TEST_F(ProfilePickerGate, TheCloseButtonClosesTheGateAndOnlyTheNewlyNamedDirecti
     swipe(QPointF(0, -1));
     ASSERT_TRUE(presented());
     saveSnapshot(QStringLiteral("gate-settings-sliding-in"));
+}
+
+TEST_F(ProfilePickerGate, WhileTheGateIsUpTheReaderReachesOnlyThePopover)
+{
+    platform::ui::WindowHost host(window);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(host.qtWindow());
+    ASSERT_TRUE(root);
+    const auto namesRead = [&] {
+        QStringList names;
+        for (int i = 0; i < root->childCount(); ++i)
+            names << root->child(i)->text(QAccessible::Name);
+        return names;
+    };
+    const QStringList picker = namesRead();
+    ASSERT_TRUE(picker.contains("Instillinger")) << picker.join(" | ").toStdString();
+
+    openGate(3);
+    EXPECT_EQ(namesRead().join(" | ").toStdString(),
+              "Bare for voksne | For å gjøre endringer, dra med to fingre nedover | Lukk");
+    injector->tap(*this->picker->closePopoverButton());
+    EXPECT_EQ(namesRead(), picker) << "the picker comes back when the gate goes";
 }
 
 TEST_F(ProfilePickerGate, APointerPassesTheGateWithCtrlHeldButNotWithOneFinger)

@@ -59,6 +59,7 @@ void AlertView::build()
     setBackgroundColor(QColor(0, 0, 0, 100));
     setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     setAccessibilityIdentifier(QStringLiteral("alert"));
+    setAccessibilityViewIsModal(true);
     layer()->setZPosition(1000);
 
     panel_ = std::make_shared<View>();

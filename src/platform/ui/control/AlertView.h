@@ -17,7 +17,7 @@ class Label;
 // block. The buttons are numbered with the cancel button (when there is one) first, then the
 // others in order; tapping one runs the completion with its index and title, once, and the
 // alert goes. It dims and covers the view it is shown in (the application's window by default)
-// and takes all touches there while it is up.
+// and takes all touches there while it is up; a screen reader reaches only the alert meanwhile.
 //
 // Each button carries its title as accessibility label, so tests and screen readers find it.
 class AlertView : public View {

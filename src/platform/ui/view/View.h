@@ -144,6 +144,10 @@ public:
     void setAccessibilityIdentifier(const QString& identifier) { accessibilityIdentifier_ = identifier; }
     bool isAccessibilityElement() const { return accessibilityElement_; }
     void setAccessibilityElement(bool element) { accessibilityElement_ = element; }
+    // A modal view (a dialog, a gate over the screen), while shown, keeps the reader among its own
+    // elements and those of the siblings drawn above it: its siblings below are out of reach.
+    bool accessibilityViewIsModal() const { return accessibilityViewIsModal_; }
+    void setAccessibilityViewIsModal(bool modal) { accessibilityViewIsModal_ = modal; }
     // The first view in this tree (depth first, this view included) with that label / identifier.
     std::shared_ptr<View> viewWithAccessibilityLabel(const QString& label);
     std::shared_ptr<View> viewWithAccessibilityIdentifier(const QString& identifier);
@@ -278,6 +282,7 @@ private:
     QString accessibilityHint_;
     QString accessibilityIdentifier_;
     bool accessibilityElement_ = false;
+    bool accessibilityViewIsModal_ = false;
 };
 
 } // namespace platform::ui

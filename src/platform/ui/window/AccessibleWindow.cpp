@@ -6,6 +6,7 @@
 #include "platform/ui/image/ImageView.h"
 #include "platform/ui/text/Label.h"
 #include "platform/ui/text/TextField.h"
+#include "platform/ui/view/Layer.h"
 #include "platform/ui/window/Window.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform::ui {
 
@@ -43,6 +45,36 @@ const View* windowLevelAncestor(const View& view)
     while (v->superview() && v->superview()->superview())
         v = v->superview();
     return v;
+}
+
+bool isShown(const View& view)
+{
+    return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+// The subviews of `view` the reader may enter, in reading order. With a modal view shown among
+// them, only that view and the ones drawn above it (by z position, then by order) are: the rest
+// lie behind it.
+std::vector<std::shared_ptr<View>> reachableSubviews(const View& view)
+{
+    const auto& subviews = view.subviews();
+    const auto drawnAbove = [&](std::size_t a, std::size_t b) {
+        const double za = subviews[a]->layer()->zPosition(), zb = subviews[b]->layer()->zPosition();
+        return za > zb || (za == zb && a > b);
+    };
+    std::optional<std::size_t> modal;
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        if (subviews[i]->accessibilityViewIsModal() && isShown(*subviews[i]) && (!modal || drawnAbove(i, *modal)))
+            modal = i;
+    }
+    if (!modal)
+        return subviews;
+    std::vector<std::shared_ptr<View>> reachable;
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        if (i == *modal || drawnAbove(i, *modal))
+            reachable.push_back(subviews[i]);
+    }
+    return reachable;
 }
 
 QAccessible::Role roleOf(const View& view)
@@ -438,7 +470,7 @@ std::vector<std::shared_ptr<View>> AccessibleWindow::elements() const
     std::vector<std::shared_ptr<View>> found;
     const QRectF screen = window_->bounds();
     std::function<void(const std::shared_ptr<View>&)> visit = [&](const std::shared_ptr<View>& view) {
-        if (view->isHidden() || view->alpha() < 0.01)
+        if (!isShown(*view))
             return;
         if (view.get() != window_.get() && isElement(*view)) {
             const QRectF frame = view->convertRectToView(view->bounds(), window_.get());
@@ -451,7 +483,7 @@ std::vector<std::shared_ptr<View>> AccessibleWindow::elements() const
             found.push_back(view);
             return;  // an element is read whole
         }
-        for (const auto& subview : view->subviews())
+        for (const auto& subview : reachableSubviews(*view))
             visit(subview);
     };
     visit(window_);

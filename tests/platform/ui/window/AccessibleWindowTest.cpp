@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/control/AlertView.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/Slider.h"
 #include "platform/ui/image/ImageView.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/view/Layer.h"
 #include "platform/ui/window/AccessibleWindow.h"
 #include "platform/ui/window/WindowHost.h"
 
@@ -166,6 +168,58 @@ TEST_F(AccessibleWindowTest, AScreenPresentedOverAnotherHidesIt)
     cover->setAccessibilityLabel("Over");
     window->addSubview(cover);
     EXPECT_EQ(publishedChildren(root()), (std::vector<Published>{{"Over", QAccessible::Button}}));
+}
+
+TEST_F(AccessibleWindowTest, AModalViewKeepsTheReaderAmongItsOwnElementsAndThoseAboveIt)
+{
+    // A gate over part of the screen: its box leaves most buttons behind uncovered.
+    auto behind = std::make_shared<Button>(QRectF(10, 10, 80, 40));
+    behind->setAccessibilityLabel("Bak");
+    add(behind);
+    auto gate = std::make_shared<View>(QRectF(100, 100, 200, 100));
+    auto close = std::make_shared<Button>(QRectF(10, 10, 40, 40));
+    close->setAccessibilityLabel("Lukk");
+    gate->addSubview(close);
+    gate->setAccessibilityViewIsModal(true);
+    gate->layer()->setZPosition(10);
+    gate->setHidden(true);
+    add(gate);
+    auto addedLater = std::make_shared<Button>(QRectF(10, 250, 80, 40));
+    addedLater->setAccessibilityLabel("Senere");
+    add(addedLater);
+    auto badge = std::make_shared<Button>(QRectF(300, 10, 80, 40));
+    badge->setAccessibilityLabel("Merke");
+    badge->layer()->setZPosition(20);
+    add(badge);
+    auto shownWith = [&](std::vector<Published> published) { return publishedChildren(root()) == published; };
+    const Published bak {"Bak", QAccessible::Button}, lukk {"Lukk", QAccessible::Button},
+        senere {"Senere", QAccessible::Button}, merke {"Merke", QAccessible::Button};
+
+    EXPECT_TRUE(shownWith({bak, senere, merke})) << "a hidden modal view hides nothing";
+    gate->setHidden(false);
+    EXPECT_TRUE(shownWith({lukk, merke})) << "drawn below it (by z position, whatever the order) is out of reach";
+    gate->layer()->setZPosition(0);
+    EXPECT_TRUE(shownWith({lukk, senere, merke})) << "among equal z positions, a later sibling is above";
+    gate->setAlpha(0);
+    EXPECT_TRUE(shownWith({bak, senere, merke}));
+    gate->setAlpha(1);
+    gate->removeFromSuperview();
+    EXPECT_TRUE(shownWith({bak, senere, merke})) << "the screen comes back when it goes";
+}
+
+TEST_F(AccessibleWindowTest, AnAlertShownInAViewLeavesOnlyItsOwnTextsAndButtons)
+{
+    auto behind = std::make_shared<Button>(QRectF(10, 10, 80, 40));
+    behind->setAccessibilityLabel("Bak");
+    add(behind);
+    auto alert = std::make_shared<AlertView>("Ingen nett", "Prøv igjen", "OK", QStringList {}, nullptr);
+    alert->showInView(screen->view());
+    QStringList names;
+    for (const auto& element : publishedChildren(root()))
+        names << element.name;
+    EXPECT_EQ(names.join(", ").toStdString(), "Ingen nett, Prøv igjen, OK");
+    alert->dismissWithClickedButtonIndex(0);
+    EXPECT_NE(childNamed(root(), "Bak"), nullptr);
 }
 
 TEST_F(AccessibleWindowTest, PressTapsTheElementAndSlidersStep)

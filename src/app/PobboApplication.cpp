@@ -12,6 +12,7 @@
 #include "platform/core/Settings.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/media/MprisPublisher.h"
+#include "platform/media/StreamingPlugIns.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/window/Application.h"
 #include "platform/ui/screen/Storyboard.h"
@@ -31,6 +32,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcApp, "pobbo.app")
 
 constexpr double mediaWarmUpDelaySeconds = 1.5;
+constexpr int streamingPlugInsExitWaitMs = 5000;
 }
 
 platform::Device PobboStart::chooseDevice(const QString& profileName, QString* warning)
@@ -206,9 +208,11 @@ int runPobbo(int argc, char* argv[])
     application.launch();
     platform::ui::WindowHost host(window);
     PaintedFrameLog frames(host.qtWindow());
-    // A moment after the first screen is out (past the start's animations), the media framework
-    // starts up, so that the first programme played need not wait for it.
+    // Once the first screen is out, the streaming plug-ins load on a thread of their own, and a
+    // moment later (past the start's animations) the media framework starts up on this one, so
+    // that the first programme played need not wait for either.
     frames.atNextPaintedFrame([](double) {
+        platform::media::MediaBackends::loadPlugInsInBackground();
         platform::Timer::scheduled(mediaWarmUpDelaySeconds, false, [](platform::Timer&) {
             platform::media::MediaBackends::warmUp();
         });
@@ -239,5 +243,7 @@ int runPobbo(int argc, char* argv[])
     snapshot.cancel();
     // A quit that did not come through the termination rules (the last window closed, say).
     application.terminate();
+    // The process does not end under a plug-in being loaded.
+    platform::media::StreamingPlugIns::waitUntilLoaded(streamingPlugInsExitWaitMs);
     return result;
 }

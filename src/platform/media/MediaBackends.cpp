@@ -2,6 +2,7 @@
 
 #include "platform/media/HlsAssetLoader.h"
 #include "platform/media/QtPlaybackBackend.h"
+#include "platform/media/StreamingPlugIns.h"
 
 #include <mutex>
 
@@ -40,6 +41,12 @@ bool MediaBackends::isDefault()
 {
     std::lock_guard lock(choiceMutex);
     return !chosen.playback && !chosen.assetLoader;
+}
+
+void MediaBackends::loadPlugInsInBackground()
+{
+    if (isDefault())
+        StreamingPlugIns::loadInBackground();
 }
 
 void MediaBackends::warmUp()

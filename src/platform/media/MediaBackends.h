@@ -23,6 +23,10 @@ public:
     static void useDefault();
     static bool isDefault();
 
+    // Loads the default backend's streaming plug-ins on a thread of their own (StreamingPlugIns),
+    // so that the first programme played does not load them; returns at once. Nothing with
+    // another backend installed.
+    static void loadPlugInsInBackground();
     // Brings the default backend's media framework up (its plug-ins found, its devices listed),
     // so that the first player made afterwards does not wait for it: a few tens of ms on the
     // main thread, once. Nothing with another backend installed.

@@ -1,9 +1,12 @@
 #include "platform/media/QtPlaybackBackend.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/media/SilentAudioSink.h"
 #include "platform/media/VideoOutput.h"
 
 #include <QAudioOutput>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QVideoSink>
 
@@ -20,6 +23,13 @@ namespace {
 std::atomic<int> pipelineCount { 0 };
 // A media player has been made: the framework is up.
 std::atomic<bool> frameworkStarted { false };
+
+// Before a media player takes its audio output: the machine's sound outputs as Qt lists them
+// decide how the sound's sink is chosen.
+void settleAudioSink()
+{
+    SilentAudioSink::followSoundOutputs(!QMediaDevices::audioOutputs().isEmpty());
+}
 }
 
 int QtPlaybackBackend::pipelinesAlive()
@@ -34,6 +44,7 @@ void QtPlaybackBackend::warmUp()
     QMediaPlayer media;
     QAudioOutput audio;
     QVideoSink sink;
+    settleAudioSink();
     media.setAudioOutput(&audio);
     media.setVideoOutput(&sink);
 }
@@ -48,6 +59,7 @@ QtPlaybackBackend::QtPlaybackBackend(Player& player)
 {
     ++pipelineCount;
     frameworkStarted = true;
+    settleAudioSink();
     media_->setAudioOutput(audio_);
     media_->setVideoOutput(sink_);
     QObject* context = connections_.get();

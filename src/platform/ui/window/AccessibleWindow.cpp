@@ -1,6 +1,7 @@
 #include "platform/ui/window/AccessibleWindow.h"
 
 #include "platform/ui/collection/CollectionViewCell.h"
+#include "platform/ui/collection/TableView.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/Slider.h"
 #include "platform/ui/image/ImageView.h"
@@ -83,6 +84,9 @@ QAccessible::Role roleOf(const View& view)
         return QAccessible::Slider;
     if (dynamic_cast<const TextField*>(&view))
         return QAccessible::EditableText;
+    // A drop-down list's row is one choice of the list.
+    if (dynamic_cast<const TableViewCell*>(&view))
+        return QAccessible::ListItem;
     if (dynamic_cast<const Control*>(&view) || dynamic_cast<const CollectionViewCell*>(&view) || !view.gestureRecognizers().empty())
         return QAccessible::Button;
     if (dynamic_cast<const ImageView*>(&view))
@@ -151,6 +155,9 @@ bool AccessibleWindow::isElement(const View& view)
 
 QString AccessibleWindow::nameOf(const View& view)
 {
+    // A row reads as the text it shows now, also when it was given other text since its last layout.
+    if (auto row = dynamic_cast<const TableViewCell*>(&view); row && !row->textLabel()->text().isEmpty())
+        return row->textLabel()->text();
     if (!view.accessibilityLabel().isEmpty())
         return view.accessibilityLabel();
     if (auto label = dynamic_cast<const Label*>(&view))
@@ -199,6 +206,8 @@ public:
                 return v->accessibilityValue();
             if (auto field = std::dynamic_pointer_cast<TextField>(v))
                 return field->text();
+            if (std::dynamic_pointer_cast<TableViewCell>(v))
+                return {};  // its text is its name already
             return textInside(*v);
         case QAccessible::Help: return v->accessibilityHint();
         default: return {};
@@ -237,6 +246,10 @@ public:
         if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(v)) {
             state.selectable = true;
             state.selected = cell->isSelected();
+        }
+        if (auto row = std::dynamic_pointer_cast<TableViewCell>(v)) {
+            state.selectable = true;
+            state.selected = row->isSelected();
         }
         if (auto field = std::dynamic_pointer_cast<TextField>(v)) {
             state.editable = true;

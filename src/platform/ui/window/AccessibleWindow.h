@@ -22,7 +22,7 @@ class Window;
 // of the visible view tree is one child of it, in reading order (depth first, subviews from the
 // back): the label as its name, the value, the hint as its description (else the labels of views
 // inside it, which reading it whole would otherwise lose), a role from what the view is (button,
-// image, static text, slider, text field), its selected and not-enabled states and its frame on
+// image, static text, slider, text field, list item for a list's row), its selected and not-enabled states and its frame on
 // the screen. A modal view shown (a dialog, a gate) keeps the reader among its own elements and
 // those of the siblings drawn above it. Pressing an element taps its centre with `tap` (as a screen reader's
 // double tap does); adjustable elements step up and down by a tenth of their range. Posts made

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/collection/TableView.h"
 #include "platform/ui/control/AlertView.h"
 #include "platform/ui/control/Button.h"
 #include "platform/ui/control/Slider.h"
@@ -220,6 +221,44 @@ TEST_F(AccessibleWindowTest, AnAlertShownInAViewLeavesOnlyItsOwnTextsAndButtons)
     EXPECT_EQ(names.join(", ").toStdString(), "Ingen nett, Prøv igjen, OK");
     alert->dismissWithClickedButtonIndex(0);
     EXPECT_NE(childNamed(root(), "Bak"), nullptr);
+}
+
+TEST_F(AccessibleWindowTest, ADropDownListsRowsAreChoicesReadByTheirTextWithTheChosenOneSelected)
+{
+    struct Days : TableViewDataSource {
+        QStringList days {"1", "2", "3"};
+        int tableViewNumberOfRows(TableView&) override { return int(days.size()); }
+        std::shared_ptr<TableViewCell> tableViewCellForRow(TableView& table, int row) override
+        {
+            auto cell = table.dequeueReusableCell("day");
+            cell->textLabel()->setText(days[row]);
+            return cell;
+        }
+    };
+    auto days = std::make_shared<Days>();
+    auto list = std::make_shared<TableView>(QRectF(10, 10, 200, 150));
+    list->setDataSource(days);
+    add(list);
+    list->reloadData();
+    window->layoutIfNeeded();
+    list->selectRow(1);
+
+    EXPECT_EQ(publishedChildren(root()), (std::vector<Published>{{"1", QAccessible::ListItem},
+                                                                    {"2", QAccessible::ListItem},
+                                                                    {"3", QAccessible::ListItem}}));
+    QAccessibleInterface* two = childNamed(root(), "2");
+    EXPECT_TRUE(two->state().selectable);
+    EXPECT_TRUE(two->state().selected);
+    EXPECT_FALSE(childNamed(root(), "1")->state().selected);
+    EXPECT_EQ(two->text(QAccessible::Value), "") << "the text is said once, as the name";
+    ASSERT_NE(two->actionInterface(), nullptr);
+
+    // Rows reused for other texts read the new ones at once.
+    days->days = {"29", "30", "31"};
+    list->reloadData();
+    EXPECT_EQ(publishedChildren(root()), (std::vector<Published>{{"29", QAccessible::ListItem},
+                                                                    {"30", QAccessible::ListItem},
+                                                                    {"31", QAccessible::ListItem}}));
 }
 
 TEST_F(AccessibleWindowTest, PressTapsTheElementAndSlidersStep)

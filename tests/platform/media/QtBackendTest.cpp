@@ -107,6 +107,36 @@ protected:
                reason.contains("not available");
     }
 
+    struct Playing {
+        std::shared_ptr<PlayerItem> item;
+        std::shared_ptr<Player> player;
+    };
+    // The live channel loaded and playing, muted, its item ready; left empty (the test failed or
+    // was skipped) when it cannot be.
+    void startLiveChannel(Playing* playing)
+    {
+        Asset::LoadStatus status{};
+        const auto asset = load("/hls/zulpobbo/0/master.m3u8", &status);
+        EXPECT_EQ(status, Asset::LoadStatus::Loaded);
+        if (status != Asset::LoadStatus::Loaded)
+            return;
+        auto item = std::make_shared<PlayerItem>(asset);
+        auto player = std::make_shared<Player>(item);
+        player->setMuted(true);
+        player->play();
+        if (!waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10)) {
+            ADD_FAILURE() << "the live channel's item never got a status";
+            return;
+        }
+        // GTEST_SKIP returns from here; the caller finds `playing` empty.
+        if (cannotPlayHere(*item))
+            GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
+        EXPECT_EQ(item->status(), PlayerItem::Status::ReadyToPlay) << item->error().description().toStdString();
+        if (item->status() != PlayerItem::Status::ReadyToPlay)
+            return;
+        *playing = {item, player};
+    }
+
     static void pauseFor(double seconds)
     {
         QElapsedTimer timer;
@@ -299,17 +329,11 @@ TEST_F(QtBackendTest, TheLiveChannelStartsAtTheLiveEdgeOfItsWindow)
 
 TEST_F(QtBackendTest, ASeekBackInsideTheLiveWindowPlaysTheChannelFromThere)
 {
-    Asset::LoadStatus status{};
-    const auto asset = load("/hls/zulpobbo/0/master.m3u8", &status);
-    ASSERT_EQ(status, Asset::LoadStatus::Loaded);
-    auto item = std::make_shared<PlayerItem>(asset);
-    auto player = std::make_shared<Player>(item);
-    player->setMuted(true);
-    player->play();
-    ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
-    if (cannotPlayHere(*item))
-        GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
-    ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay) << item->error().description().toStdString();
+    Playing live;
+    startLiveChannel(&live);
+    if (!live.player)
+        return;
+    const auto& [item, player] = live;
     ASSERT_TRUE(waitFor([&] { return player->currentTime().toSeconds() > 10700; }, 10));
     ASSERT_TRUE(waitFor([&] { return player->videoOutput()->frameCount() > 0; }, 5));
 
@@ -341,16 +365,11 @@ TEST_F(QtBackendTest, ASeekBackInsideTheLiveWindowPlaysTheChannelFromThere)
 
 TEST_F(QtBackendTest, ASeekPastTheLiveEdgeAfterASeekBackPlaysTheChannelAtItsEdgeAgain)
 {
-    Asset::LoadStatus status{};
-    const auto asset = load("/hls/zulpobbo/0/master.m3u8", &status);
-    ASSERT_EQ(status, Asset::LoadStatus::Loaded);
-    auto item = std::make_shared<PlayerItem>(asset);
-    auto player = std::make_shared<Player>(item);
-    player->setMuted(true);
-    player->play();
-    ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
-    if (cannotPlayHere(*item))
-        GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
+    Playing live;
+    startLiveChannel(&live);
+    if (!live.player)
+        return;
+    const auto& [item, player] = live;
     ASSERT_TRUE(waitFor([&] { return player->currentTime().toSeconds() > 10700; }, 10));
     const double edge = player->currentTime().toSeconds();
     QElapsedTimer sinceEdge;
@@ -377,16 +396,11 @@ TEST_F(QtBackendTest, ASeekPastTheLiveEdgeAfterASeekBackPlaysTheChannelAtItsEdge
 
 TEST_F(QtBackendTest, ASeekAsSoonAsTheLiveChannelHasLoadedIsWhereItPlays)
 {
-    Asset::LoadStatus status{};
-    const auto asset = load("/hls/zulpobbo/0/master.m3u8", &status);
-    ASSERT_EQ(status, Asset::LoadStatus::Loaded);
-    auto item = std::make_shared<PlayerItem>(asset);
-    auto player = std::make_shared<Player>(item);
-    player->setMuted(true);
-    player->play();
-    ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
-    if (cannotPlayHere(*item))
-        GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
+    Playing live;
+    startLiveChannel(&live);
+    if (!live.player)
+        return;
+    const auto& [item, player] = live;
     // The engine asks for its start position once something counts as loaded.
     ASSERT_TRUE(waitFor([&] { return !item->loadedTimeRanges().isEmpty(); }, 10));
     bool seekEnded = false;

@@ -46,7 +46,8 @@ std::shared_ptr<platform::ui::CollectionViewCell> OceanQuilt::cellForItemAtIndex
         cell->setProgramSize(2);
         cell->setIsSpecialCell(true);
         cell->setIndexPath(indexPath);
-        cell->setAccessibilityLabel(QStringLiteral("Cell4"));
+        // Named by its row like every tile: a fixed name would be read for two tiles.
+        cell->setAccessibilityLabel(QStringLiteral("Cell%1").arg(indexPath.item));
         cell->setAccessibilityValue(QString());
         cell->registerProfileImageView()->setAccessibilityLabel(tile::kAddProfileText);
         if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(cell->viewWithTag(10)))

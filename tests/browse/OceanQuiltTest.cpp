@@ -213,13 +213,39 @@ TEST_F(OceanQuiltTest, TilesAskForTheirPictureAtTheirPixelWidthUnlessCached)
 
     auto addProfile = std::dynamic_pointer_cast<AddProfileTileCollectionViewCell>(screen->tileAt(int(tiles.size()) - 1));
     if (addProfile) {
-        EXPECT_EQ(addProfile->accessibilityLabel(), "Cell4");
+        EXPECT_EQ(addProfile->accessibilityLabel(), QStringLiteral("Cell%1").arg(tiles.size() - 1));
         EXPECT_EQ(addProfile->registerProfileImageView()->accessibilityLabel(), "Lag din egen ZUL Pobbo-side!");
     }
     const auto birthday = screen->tileAt(3);
     ASSERT_TRUE(birthday);
     EXPECT_EQ(birthday->birthdayView()->accessibilityLabel(), "Bursdagshilsen til deg");
     EXPECT_EQ(birthday->birthdayGreetingLabel()->text(), "Gratulerer med dagen, Ada!");
+}
+
+TEST_F(OceanQuiltTest, EveryTileIsReadByItsOwnRowAndProgrammeAlsoWhenReused)
+{
+    const auto names = [&] {
+        QStringList read;
+        for (int row = 0; row < int(screen->programs.size()); ++row) {
+            const auto cell = screen->collectionView->cellForItemAtIndexPath(IndexPath(0, row));
+            if (cell)
+                read << cell->accessibilityLabel() + " / " + cell->accessibilityValue();
+        }
+        return read.join(", ").toStdString();
+    };
+    auto tiles = typicalTiles();
+    tiles.insert(1, programme("", ProgramSource::addProfile, "large"));
+    show(tiles);
+    EXPECT_EQ(names(), "Cell0 / Plugg, Cell1 / , Cell2 / Liten 1, Cell3 / Liten 2, Cell4 / Direkte")
+        << "the add-profile tile too is named by its row";
+
+    // Rebuilt in another order: the reused tiles take the names of their new places.
+    std::swap(tiles[2], tiles[3]);
+    tiles.move(1, 4);
+    screen->programs = tiles;
+    screen->collectionView->reloadData();
+    screen->collectionView->layoutIfNeeded();
+    EXPECT_EQ(names(), "Cell0 / Plugg, Cell1 / Liten 2, Cell2 / Liten 1, Cell3 / Direkte, Cell4 / , Cell5 / Stor");
 }
 
 TEST_F(OceanQuiltTest, APictureArrivingAfterItsTileShowsAnotherProgrammeIsDropped)

@@ -345,7 +345,7 @@ TEST_F(OceanPadTest, TheBuiltInDefaultUserGetsTheAddProfileTileAndBothLeadToTheW
     ocean->collectionView()->scrollToItemAtIndexPath(IndexPath { 0, addProfile },
                                                      platform::ui::CollectionViewScrollPosition::CenteredHorizontally, false);
     settle();
-    // The add-profile tile is "Cell4" wherever it lies; its picture names it.
+    // The add-profile tile is named by its row like every tile; its picture says what it is.
     tapLabel("Lag din egen ZUL Pobbo-side!");
     ASSERT_TRUE(ocean->presentedViewController());
     EXPECT_EQ(ocean->presentedViewController()->sceneId(), "RegisterNameViewController");

@@ -338,7 +338,9 @@ void CaptureImageViewController::fetchLastPictureFromAlbum()
     using platform::services::PhotoAuthorizationStatus;
     const auto status = platform::services::PhotoLibrary::authorizationStatus();
     if (status == PhotoAuthorizationStatus::Restricted || status == PhotoAuthorizationStatus::Denied) {
+        // The caption goes with its button: it would name a choice there is not.
         photoAlbumButton_->setAlpha(0);
+        fromAlbumLabel_->setAlpha(0);
         isAlbumEmpty_ = true;
     }
 }

@@ -3,6 +3,10 @@
 #include "platform/ui/screen/Popover.h"
 #include "profiles/SettingsCollectionViewCell.h"
 #include "platform/ui/view/VideoLayer.h"
+#include "platform/ui/window/WindowHost.h"
+
+#include <QAccessible>
+#include <QWindow>
 
 using platform::DeviceOrientation;
 using platform::ImageOrientation;
@@ -196,16 +200,36 @@ TEST_F(PhotoStep, WithoutACameraOrItsAccessTheCircleStaysEmptyAndTheAlbumStillWo
     }
 }
 
-TEST_F(PhotoStep, ADeniedAlbumHidesItsButtonOnly)
+TEST_F(PhotoStep, ADeniedAlbumHidesItsButtonWithItsCaptionAlsoAfterAPictureIsTakenAgain)
 {
     platform::services::PhotoLibrary::setAuthorizationStatusForTesting(
         platform::services::PhotoAuthorizationStatus::Denied);
     const auto step = photoStepFromPicker();
     ASSERT_TRUE(step);
-    EXPECT_EQ(step->photoAlbumButton()->alpha(), 0);
+    platform::ui::WindowHost host(window);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(host.qtWindow());
+    ASSERT_TRUE(reader);
+    const auto namesRead = [&] {
+        QStringList names;
+        for (int i = 0; i < reader->childCount(); ++i)
+            names << reader->child(i)->text(QAccessible::Name);
+        return names;
+    };
+    const auto albumShown = [&] {
+        return step->photoAlbumButton()->alpha() > 0 || step->fromAlbumLabel()->alpha() > 0
+               || namesRead().contains("Fra album") || namesRead().contains("Velg fra album");
+    };
     EXPECT_TRUE(step->isAlbumEmpty());
-    EXPECT_EQ(step->fromAlbumLabel()->alpha(), 1);
+    EXPECT_FALSE(albumShown()) << namesRead().join(", ").toStdString();
     EXPECT_TRUE(step->session()->isRunning());
+    EXPECT_TRUE(namesRead().contains("Fortsett uten bilde")) << "the rest of the step stays";
+
+    takePicture(step);
+    tap(QStringLiteral("Ta bilde"));
+    loop.advance(1.5);
+    EXPECT_TRUE(step->session()->isRunning());
+    EXPECT_FALSE(albumShown());
+    saveSnapshot(QStringLiteral("photo-step-no-album-pad"));
 }
 
 TEST_F(PhotoStep, FromMyPageNextStoresThePhotoAndCountsTheChange)

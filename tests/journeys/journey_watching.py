@@ -182,6 +182,12 @@ def time_of_day():
     return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec
 
 
+def apart(a, b):
+    """Seconds from clock time b to clock time a, across midnight too: the clock counts its hours
+    1 to 24, so just after midnight it shows 24:05 where the day is at 00:05."""
+    return (a - b + 43200) % 86400 - 43200
+
+
 def drag_scrubber(d, to_value):
     """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end."""
     slider = shown_controls(d)
@@ -208,19 +214,19 @@ def live(d, data_root):
     shown_controls(d)
     before = clock(d)
     drag_scrubber(d, slider.queryValue().currentValue - 1 / 3)
-    d.wait_for("the clock an hour back", lambda: abs((before - clock(d)) - 3600) < 240, timeout=10)
+    d.wait_for("the clock an hour back", lambda: abs(apart(before, clock(d)) - 3600) < 240, timeout=10)
     d.shot("an-hour-back")
     d.check(not any(e.name == "Direkte" for e in d.elements()), "no live marker an hour back")
 
     # To the live edge: the clock shows the time of day and the live marker comes.
     drag_scrubber(d, 1.2)
-    d.wait_for("the clock at the live edge", lambda: abs(time_of_day() - clock(d)) < 60, timeout=10)
+    d.wait_for("the clock at the live edge", lambda: abs(apart(time_of_day(), clock(d))) < 60, timeout=10)
     d.find("Direkte", timeout=5)
     d.shot("live-edge")
     # and it plays on from there
     time.sleep(6)
     shown_controls(d)
-    d.check(abs(time_of_day() - clock(d)) < 60, "the channel plays on at the live edge, the clock shows %d s of the day at %d"
+    d.check(abs(apart(time_of_day(), clock(d))) < 60, "the channel plays on at the live edge, the clock shows %d s of the day at %d"
             % (clock(d), time_of_day()))
     d.click("Lukk")
     d.find("Søk", "push button")

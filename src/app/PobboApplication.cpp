@@ -9,6 +9,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/MemoryWarnings.h"
 #include "platform/core/Settings.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/media/MprisPublisher.h"
@@ -202,6 +203,8 @@ int runPobbo(int argc, char* argv[])
     application.connectToQtApplicationState();
     // The desktop's media controls (and the now-playing information) go over the session bus.
     platform::media::MprisPublisher::shared().setSessionBusAllowed(true);
+    // The desktop's low-memory warnings empty the caches of what can be made again.
+    platform::MemoryWarnings::followDesktop();
     if (!platform::ui::Application::installTerminationSignalHandlers())
         qCWarning(lcApp) << "SIGINT and SIGTERM handlers could not be installed; they will end the app without its termination rules";
 

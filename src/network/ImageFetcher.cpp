@@ -4,8 +4,12 @@
 #include "network/ImageCacheFiles.h"
 #include "network/ImageFetcherState.h"
 #include "platform/core/Files.h"
+#include "platform/core/MemoryWarnings.h"
+#include "platform/core/NotificationCenter.h"
 
 using platform::Files;
+using platform::MemoryWarnings;
+using platform::NotificationCenter;
 
 // --- State: loading and look-ups ----------------------------------------------------------------
 
@@ -124,10 +128,14 @@ ImageFetcher::ImageFetcher()
     : state_(std::make_shared<State>())
 {
     state_->load();
+    // Decoded pictures are made again from their files: the first thing to give back.
+    NotificationCenter::defaultCenter().addObserver(this, MemoryWarnings::notificationName(), nullptr,
+                                                    [this](const platform::Notification&) { emptyMemoryCache(); });
 }
 
 ImageFetcher::~ImageFetcher()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     state_->cancelCacheHandling();
 }
 

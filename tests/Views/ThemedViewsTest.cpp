@@ -57,6 +57,8 @@ TEST_F(ThemedViewsTest, ABackgroundViewPaintsMainOrSecondaryAndFollowsTheTheme)
 
 TEST_F(ThemedViewsTest, ViewsThatGoAwayStopListeningAtOnce)
 {
+    // The bundle's picture cache listens (for memory warnings) from its first picture on.
+    Image::named(QStringLiteral("theme_clouds_sun"));
     const std::size_t before = observations();
     {
         auto background = std::make_shared<BackgroundView>(QRectF(0, 0, 10, 10));

@@ -6,6 +6,7 @@
 
 #include "network/ImageCacheIndex.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/MemoryWarnings.h"
 #include "platform/core/PropertyList.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,17 @@ TEST_F(ImageFetcherCacheTest, PicturesKeptInMemoryFollowTheirFiles)
     ASSERT_FALSE(fetcher.getCachedImage("b", 400).isNull());
     EXPECT_GT(fetcher.memoryCacheBytes(), 0);
     fetcher.emptyMemoryCache();
+    EXPECT_EQ(fetcher.memoryCacheBytes(), 0);
+    EXPECT_FALSE(fetcher.getCachedImage("b", 400).isNull()) << "the file still serves";
+}
+
+TEST_F(ImageFetcherCacheTest, AMemoryWarningLetsThePicturesKeptInMemoryGo)
+{
+    seedCache({ { "b", 400, jpeg(400) } });
+    fetcher.reloadCache();
+    ASSERT_FALSE(fetcher.getCachedImage("b", 400).isNull());
+    ASSERT_GT(fetcher.memoryCacheBytes(), 0);
+    platform::MemoryWarnings::post();
     EXPECT_EQ(fetcher.memoryCacheBytes(), 0);
     EXPECT_FALSE(fetcher.getCachedImage("b", 400).isNull()) << "the file still serves";
 }

@@ -2,6 +2,8 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Device.h"
+#include "platform/core/MemoryWarnings.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/image/SvgDocument.h"
 #include "platform/ui/window/UiLog.h"
 
@@ -17,6 +19,13 @@ namespace {
 QHash<QString, Image>& cache()
 {
     static QHash<QString, Image> images;
+    // Bundle pictures are read again when next named: a memory warning lets them go.
+    static const bool followingWarnings = [] {
+        NotificationCenter::defaultCenter().addObserver(&images, MemoryWarnings::notificationName(), nullptr,
+                                                        [](const Notification&) { images.clear(); });
+        return true;
+    }();
+    Q_UNUSED(followingWarnings);
     return images;
 }
 

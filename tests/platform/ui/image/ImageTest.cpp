@@ -2,6 +2,7 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/Device.h"
+#include "platform/core/MemoryWarnings.h"
 #include "platform/ui/image/BundleImages.h"
 #include "platform/ui/image/Image.h"
 #include "platform/ui/image/ImageView.h"
@@ -142,6 +143,20 @@ TEST(Image, NamedBundlePicturesComeFromPngAndSvgAtTheScreenScale)
     EXPECT_TRUE(Image::named("Broken").isNull());
     EXPECT_TRUE(Image::named("Missing").isNull());
     EXPECT_TRUE(Image::named("../outside").isNull());
+}
+
+TEST(Image, NamedPicturesAreKeptUntilAMemoryWarning)
+{
+    ScopedBundle bundle;
+    write(bundle.folder.filePath("Confetti.png"), Image(quarters()).pngData());
+    const Image first = Image::named("Confetti");
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(Image::named("Confetti").pixels().constBits(), first.pixels().constBits()) << "kept, not read again";
+
+    platform::MemoryWarnings::post();
+    const Image again = Image::named("Confetti");
+    EXPECT_NE(again.pixels().constBits(), first.pixels().constBits()) << "still kept after the warning";
+    EXPECT_EQ(again.pixels(), first.pixels());
 }
 
 TEST(Image, SvgPathDataWithCurvesAndArcsDraws)

@@ -2,6 +2,7 @@
 
 #include "Views/CustomAlertView.h"
 #include "Views/ToastView.h"
+#include "ReaderNames.h"
 #include "ViewsTestSupport.h"
 
 #include "platform/ui/control/Button.h"
@@ -155,14 +156,8 @@ TEST_F(DialogsTest, WhileTheDialogIsUpTheReaderReachesOnlyItsTitleAndButtons)
 {
     auto host = hostWithButtonBelow();
     WindowHost published(window);
-    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(published.qtWindow());
-    ASSERT_TRUE(root);
-    const auto namesRead = [&] {
-        QStringList names;
-        for (int i = 0; i < root->childCount(); ++i)
-            names << root->child(i)->text(QAccessible::Name);
-        return names.join(" | ").toStdString();
-    };
+    ASSERT_TRUE(QAccessible::queryAccessibleInterface(published.qtWindow()));
+    const auto namesRead = [&] { return namesReadAtTheTop(published.qtWindow()).join(" | ").toStdString(); };
     auto dialog = std::make_shared<CustomAlertView>();
     dialog->showAlertOnTopOfView(host, QStringLiteral("Slette profilen?"), QStringLiteral("Ja"), QStringLiteral("Nei"),
                                  nullptr, nullptr);

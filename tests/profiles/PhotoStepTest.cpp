@@ -1,4 +1,5 @@
 #include "NewProfileWizardFixture.h"
+#include "ReaderNames.h"
 
 #include "platform/ui/screen/Popover.h"
 #include "profiles/SettingsCollectionViewCell.h"
@@ -207,14 +208,8 @@ TEST_F(PhotoStep, ADeniedAlbumHidesItsButtonWithItsCaptionAlsoAfterAPictureIsTak
     const auto step = photoStepFromPicker();
     ASSERT_TRUE(step);
     platform::ui::WindowHost host(window);
-    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(host.qtWindow());
-    ASSERT_TRUE(reader);
-    const auto namesRead = [&] {
-        QStringList names;
-        for (int i = 0; i < reader->childCount(); ++i)
-            names << reader->child(i)->text(QAccessible::Name);
-        return names;
-    };
+    ASSERT_TRUE(QAccessible::queryAccessibleInterface(host.qtWindow()));
+    const auto namesRead = [&] { return namesReadAtTheTop(host.qtWindow()); };
     const auto albumShown = [&] {
         return step->photoAlbumButton()->alpha() > 0 || step->fromAlbumLabel()->alpha() > 0
                || namesRead().contains("Fra album") || namesRead().contains("Velg fra album");

@@ -3,6 +3,7 @@
 // from the right edge and leaving at once, the close button and VoiceOver.
 
 #include "ProfilePickerFixture.h"
+#include "ReaderNames.h"
 
 #include "Views/BackgroundView.h"
 #include "platform/ui/text/Label.h"
@@ -129,14 +130,8 @@ TEST_F(ProfilePickerGate, TheCloseButtonClosesTheGateAndOnlyTheNewlyNamedDirecti
 TEST_F(ProfilePickerGate, WhileTheGateIsUpTheReaderReachesOnlyThePopover)
 {
     platform::ui::WindowHost host(window);
-    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(host.qtWindow());
-    ASSERT_TRUE(root);
-    const auto namesRead = [&] {
-        QStringList names;
-        for (int i = 0; i < root->childCount(); ++i)
-            names << root->child(i)->text(QAccessible::Name);
-        return names;
-    };
+    ASSERT_TRUE(QAccessible::queryAccessibleInterface(host.qtWindow()));
+    const auto namesRead = [&] { return namesReadAtTheTop(host.qtWindow()); };
     const QStringList picker = namesRead();
     ASSERT_TRUE(picker.contains("Instillinger")) << picker.join(" | ").toStdString();
 

@@ -17,9 +17,11 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QThread>
 
+#include <memory>
 #include <optional>
 
 using catalogue::Answer;
@@ -53,6 +55,9 @@ protected:
 
     void TearDown() override
     {
+        // The outcomes were locals of the test body, which has ended: a fetch still in flight
+        // after a failed wait must not report into them.
+        testBodyRunning.reset();
         BackgroundQueue::waitForIdle();
         loop.drainPosted();
         clearCacheFolder();
@@ -63,14 +68,19 @@ protected:
 
     ImageFetcher::SuccessBlock successInto(Outcome& outcome)
     {
-        return [&outcome](const QImage& image) {
+        return [&outcome, running = std::weak_ptr(testBodyRunning)](const QImage& image) {
+            if (running.expired())
+                return;
             outcome.images.append(image);
             outcome.successOnMainThread = outcome.successOnMainThread && platform::MainLoop::isMainThread();
         };
     }
     ImageFetcher::FailureBlock failureInto(Outcome& outcome)
     {
-        return [&outcome](const FetchError& error) { outcome.error = error; };
+        return [&outcome, running = std::weak_ptr(testBodyRunning)](const FetchError& error) {
+            if (!running.expired())
+                outcome.error = error;
+        };
     }
 
     Outcome fetch(const QString& id, int width)
@@ -91,6 +101,7 @@ protected:
     ImageFetcher& fetcher = ImageFetcher::sharedFetcher();
     NetworkActivityIndicatorHandler& activity = NetworkActivityIndicatorHandler::defaultIndicator();
     QString previousBaseURL;
+    std::shared_ptr<bool> testBodyRunning = std::make_shared<bool>(true);
 };
 
 } // namespace
@@ -240,11 +251,12 @@ TEST_F(ImageFetcherDownloadTest, ASecondWidthJoinsTheDictionaryLoadedAtStart)
 TEST_F(ImageFetcherDownloadTest, FetchesFromABackgroundThreadReportOnTheMainThread)
 {
     Outcome outcome;
-    QThread* worker = QThread::create([&] { fetcher.fetchImageWithId("ep-bg", 256, successInto(outcome)); });
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { fetcher.fetchImageWithId("ep-bg", 256, successInto(outcome)); }));
     worker->start();
+    // The thread uses this fixture: it is joined on every way out of the test, a failed wait too.
+    const auto join = qScopeGuard([&] { worker->wait(); });
     ASSERT_TRUE(loop.runUntil([&] { return outcome.calls() > 0; }));
-    worker->wait();
-    delete worker;
     EXPECT_TRUE(outcome.successOnMainThread);
     EXPECT_EQ(activity.numberOfActivities(), 0u);
 }

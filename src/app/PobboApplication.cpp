@@ -203,18 +203,18 @@ int runPobbo(int argc, char* argv[])
     application.connectToQtApplicationState();
     // The desktop's media controls (and the now-playing information) go over the session bus.
     platform::media::MprisPublisher::shared().setSessionBusAllowed(true);
-    // The desktop's low-memory warnings empty the caches of what can be made again.
-    platform::MemoryWarnings::followDesktop();
     if (!platform::ui::Application::installTerminationSignalHandlers())
         qCWarning(lcApp) << "SIGINT and SIGTERM handlers could not be installed; they will end the app without its termination rules";
 
     application.launch();
     platform::ui::WindowHost host(window);
     PaintedFrameLog frames(host.qtWindow());
-    // Once the first screen is out, the streaming plug-ins load on a thread of their own, and a
-    // moment later (past the start's animations) the media framework starts up on this one, so
-    // that the first programme played need not wait for either.
+    // Once the first screen is out: the desktop's low-memory warnings are followed (they empty
+    // the caches of what can be made again), the streaming plug-ins load on a thread of their
+    // own, and a moment later (past the start's animations) the media framework starts up on
+    // this one, so that the first programme played need not wait for either.
     frames.atNextPaintedFrame([](double) {
+        platform::MemoryWarnings::followDesktop();
         platform::media::MediaBackends::loadPlugInsInBackground();
         platform::Timer::scheduled(mediaWarmUpDelaySeconds, false, [](platform::Timer&) {
             platform::media::MediaBackends::warmUp();

@@ -4,6 +4,7 @@
 #include "browse/MyPageViewController.h"
 
 #include "Views/BackgroundImageView.h"
+#include "Views/BackgroundView.h"
 #include "Views/ButtonWithBackground.h"
 #include "Views/MyPageEpisodeCollectionViewCell.h"
 #include "app/AppConstants.h"
@@ -131,7 +132,6 @@ MyPageViewController::~MyPageViewController()
 void MyPageViewController::loadView()
 {
     auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), Tools::screenSizeOrientationIndependent()));
-    root->setBackgroundColor(Tools::getThemeMainColor());
     root->setAccessibilityIdentifier(QStringLiteral("MyPage"));
     setView(root);
     buildScene();
@@ -272,6 +272,14 @@ void MyPageViewController::buildScene()
     auto root = view();
     std::weak_ptr<MyPageViewController> weakSelf = sharedAs<MyPageViewController>();
 
+    // The main colour lies on a themed view of its own, so a colour chosen over the page shows
+    // behind the theme's picture at once, not only when the page is next opened.
+    auto colour = std::make_shared<BackgroundView>(root->bounds());
+    colour->addObserver();
+    colour->setUserInteractionEnabled(false);
+    root->addSubview(colour);
+    pageBackgroundView_ = colour;
+
     auto background = std::make_shared<BackgroundImageView>();
     background->setUserInteractionEnabled(false);
     root->addSubview(background);
@@ -364,6 +372,7 @@ void MyPageViewController::layoutScene()
     const double height = collectionViewHeightConstraint_->constant();
     const double title = titleHeight();
 
+    pageBackgroundView()->setFrame(QRectF(QPointF(0, 0), page));
     // The background may reach past the bottom to lift the theme's picture.
     backgroundImageView()->setFrame(QRectF(0, 0, page.width(), page.height() - backgroundImageViewBottomConstraint_->constant()));
     profileImageView()->setFrame(getProfileImageFrame());

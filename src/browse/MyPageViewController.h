@@ -184,6 +184,8 @@ public:
     std::shared_ptr<platform::ui::View> padNewEpisodesEmptyView() const { return padNewEpisodesEmptyView_.lock(); }
     std::shared_ptr<platform::ui::Label> padEmptyViewTopLabel() const { return padEmptyViewTopLabel_.lock(); }
     std::shared_ptr<platform::ui::Label> padEmptyViewBottomLabel() const { return padEmptyViewBottomLabel_.lock(); }
+    // The page's own colour, behind everything: the theme's main colour, following every change.
+    std::shared_ptr<BackgroundView> pageBackgroundView() const { return pageBackgroundView_.lock(); }
     std::shared_ptr<BackgroundImageView> backgroundImageView() const { return backgroundImageView_.lock(); }
     std::shared_ptr<platform::ui::ImageView> profileImageView() const { return profileImageView_.lock(); }
     std::shared_ptr<ButtonWithBackground> exitButton() const { return exitButton_.lock(); }
@@ -287,6 +289,7 @@ private:
     std::weak_ptr<platform::ui::View> padNewEpisodesEmptyView_;
     std::weak_ptr<platform::ui::Label> padEmptyViewTopLabel_;
     std::weak_ptr<platform::ui::Label> padEmptyViewBottomLabel_;
+    std::weak_ptr<BackgroundView> pageBackgroundView_;
     std::weak_ptr<BackgroundImageView> backgroundImageView_;
     std::weak_ptr<platform::ui::ImageView> profileImageView_;
     std::weak_ptr<ButtonWithBackground> exitButton_;

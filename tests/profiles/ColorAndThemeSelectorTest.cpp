@@ -80,6 +80,20 @@ protected:
     int eventsAtOpen = 0;
 };
 
+// Share of a picture's pixels within a few steps of a colour.
+double shareOf(const QImage& picture, const QColor& colour)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    qint64 near = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            near += std::abs(qRed(line[x]) - colour.red()) + std::abs(qGreen(line[x]) - colour.green())
+                        + std::abs(qBlue(line[x]) - colour.blue()) <= 6;
+    }
+    return double(near) / (qint64(rgb.width()) * rgb.height());
+}
+
 } // namespace
 
 TEST_F(ColorAndThemeSelector, SwatchesAndThemesAreOrderedAndPlacedByDeviceAndStep)
@@ -212,6 +226,30 @@ TEST_F(ColorAndThemeSelector, ATapOnAThemeStoresItLogsItAndCloses)
         myPage.reset();
         window.reset();
     }
+}
+
+// A colour and then a theme chosen over My page: the page's own colour changes with its buttons,
+// not only when the page is next opened.
+TEST_F(ColorAndThemeSelector, MyPageTakesTheChosenColourBehindItsThemeAtOnce)
+{
+    open();
+    loop.advance(0.7);
+    const QColor before = Tools::getThemeMainColor();
+    const auto page = [&] { return platform::ui::Renderer::snapshot(*myPage->view(), 1); };
+    ASSERT_GT(shareOf(page(), before), 0.2) << "the page shows its main colour around the theme's picture";
+
+    injector->tap(*cell(2));
+    loop.advance(0.1);
+    window->layoutIfNeeded();
+    injector->tap(*cell(0));
+    ASSERT_FALSE(myPage->presentedViewController());
+    window->layoutIfNeeded();
+    const QColor after = Tools::getThemeMainColor();
+    ASSERT_NE(after, before);
+    const QImage shown = page();
+    saveSnapshot(QStringLiteral("mypage-after-colour-chosen"));
+    EXPECT_GT(shareOf(shown, after), 0.2) << "the new main colour fills the page";
+    EXPECT_LT(shareOf(shown, before), 0.001) << "no trace of the old one";
 }
 
 TEST_F(ColorAndThemeSelector, AColourTheListDoesNotHoldMarksNoSwatchAndAPhoneStartsAtTheFirst)

@@ -16,6 +16,7 @@
 #include "platform/ui/image/BundleImages.h"
 #include "platform/ui/view/Transform.h"
 #include "platform/ui/window/Accessibility.h"
+#include "profiles/ColorAndThemeChooserStyle.h"
 #include "profiles/ColorCollectionViewCell.h"
 #include "profiles/ThemeCollectionViewCell.h"
 #include "store/DataHandler.h"
@@ -47,10 +48,33 @@ bool isPad()
     return platform::Device::current().isPad();
 }
 
-// The panel that holds the collection on a pad: two rows of colours, or of themes.
-QSizeF padPanelSize()
+// The sheet's parts, in points: the collection under a header band that holds the close
+// control in its right corner.
+struct SheetGeometry {
+    QRectF sheet;       // in the screen
+    QRectF collection;  // in the sheet
+    QRectF close;       // in the sheet
+};
+
+SheetGeometry sheetGeometry(const QSizeF& screen)
 {
-    return QSizeF(770, 335);
+    if (isPad()) {
+        // A card in the middle of the screen: two rows of colours, or of themes.
+        const QSizeF grid(770, 335);
+        const double side = 56, margin = 12;
+        const double header = side + 2 * margin;
+        const QSizeF card(grid.width(), header + grid.height());
+        const QRectF sheet(QPointF((screen.width() - card.width()) / 2, (screen.height() - card.height()) / 2), card);
+        return {sheet, QRectF(QPointF(0, header), grid), QRectF(card.width() - margin - side, margin, side, side)};
+    }
+    // A card along the bottom edge with one row that scrolls sideways; the top of the screen,
+    // where the page under it keeps its own buttons, stays clear.
+    const double rowHeight = 135;
+    const double side = 44, margin = 8, edge = 8;
+    const double header = side + 2 * margin;
+    const QSizeF card(screen.width() - 2 * edge, header + rowHeight + margin);
+    const QRectF sheet(QPointF(edge, screen.height() - edge - card.height()), card);
+    return {sheet, QRectF(0, header, card.width(), rowHeight), QRectF(card.width() - margin - side, margin, side, side)};
 }
 
 } // namespace
@@ -78,38 +102,36 @@ void ColorAndThemeSelectorViewController::loadView()
     auto root = std::make_shared<ScreenView>(QRectF(QPointF(0, 0), size));
     setView(root);
 
+    const SheetGeometry geometry = sheetGeometry(size);
+    sheetView_ = std::make_shared<View>(geometry.sheet);
+    sheetView_->setBackgroundColor(chooserstyle::kSheetColor);
+    sheetView_->layer()->setCornerRadius(isPad() ? 18 : 14);
+    sheetView_->setClipsToBounds(true);
+    sheetView_->setAccessibilityIdentifier(QStringLiteral("colorAndThemeSheet"));
+    root->addSubview(sheetView_);
+
     layout_ = std::make_shared<FlowLayout>();
-    QRectF frame;
-    if (isPad()) {
-        // A grid in a panel in the middle of the screen.
-        layout_->setScrollDirection(ScrollDirection::Vertical);
-        const QSizeF panel = padPanelSize();
-        frame = QRectF(QPointF((size.width() - panel.width()) / 2, (size.height() - panel.height()) / 2), panel);
-    } else {
-        // One row across the screen that scrolls sideways.
-        layout_->setScrollDirection(ScrollDirection::Horizontal);
-        const double height = 135;
-        frame = QRectF(0, (size.height() - height) / 2, size.width(), height);
-    }
-    collectionView_ = std::make_shared<CollectionView>(frame, layout_);
+    // A grid on a pad, one row that scrolls sideways on a phone.
+    layout_->setScrollDirection(isPad() ? ScrollDirection::Vertical : ScrollDirection::Horizontal);
+    collectionView_ = std::make_shared<CollectionView>(geometry.collection, layout_);
     collectionView_->setBackgroundColor(Qt::transparent);
+    collectionView_->setClipsToBounds(true);
     collectionView_->setShowsHorizontalScrollIndicator(false);
     collectionView_->setAccessibilityIdentifier(QStringLiteral("colorAndThemeCollectionView"));
     collectionView_->registerCellClass<ColorCollectionViewCell>(QString::fromLatin1(ColorCollectionViewCell::reuseIdentifier));
     collectionView_->registerCellClass<ThemeCollectionViewCell>(QString::fromLatin1(ThemeCollectionViewCell::reuseIdentifier));
-    root->addSubview(collectionView_);
+    sheetView_->addSubview(collectionView_);
 
-    // The close control in the top right corner: a white cross on a disc in the fixed accent colour.
-    const double side = isPad() ? 70 : 50;
-    const double margin = isPad() ? 24 : 12;
-    closeButton_ = std::make_shared<Button>(QRectF(size.width() - margin - side, margin, side, side));
+    // The close control in the sheet's top right corner: a white cross on a disc in the accent colour.
+    const double side = geometry.close.width();
+    closeButton_ = std::make_shared<Button>(geometry.close);
     closeButton_->setBackgroundImage(BundleImages::named(kCloseBackgroundImage).templateImage());
-    closeButton_->setTintColor(QColor(14, 87, 100));
+    closeButton_->setTintColor(chooserstyle::kAccentColor);
     closeButton_->setImage(BundleImages::named(kCloseIconImage));
     closeButton_->setContentEdgeInsets(QMarginsF(side / 4, side / 4, side / 4, side / 4));
     closeButton_->setAccessibilityIdentifier(QStringLiteral("closeButton"));
     closeButton_->setAccessibilityLabel(QStringLiteral("Lukk"));
-    root->addSubview(closeButton_);
+    sheetView_->addSubview(closeButton_);
 }
 
 void ColorAndThemeSelectorViewController::viewDidLoad()

@@ -31,6 +31,8 @@ public:
     const std::optional<QString>& selectedColorId() const { return selectedColorId_; }
     int step() const { return step_; }
     bool didSelectTheme() const { return didSelectTheme_; }
+    // The white sheet over the dimmed page that holds the collection and the close control.
+    const std::shared_ptr<platform::ui::View>& sheetView() const { return sheetView_; }
     const std::shared_ptr<platform::ui::CollectionView>& collectionView() const { return collectionView_; }
     const std::shared_ptr<platform::ui::Button>& closeButton() const { return closeButton_; }
 
@@ -75,6 +77,7 @@ private:
     bool didSelectTheme_ = false;
     bool colorTapRunning_ = false;
 
+    std::shared_ptr<platform::ui::View> sheetView_;
     std::shared_ptr<platform::ui::CollectionView> collectionView_;
     std::shared_ptr<platform::ui::FlowLayout> layout_;
     std::shared_ptr<platform::ui::Button> closeButton_;

@@ -1,6 +1,7 @@
 #include "profiles/ColorCollectionViewCell.h"
 
 #include "helpers/Tools.h"
+#include "profiles/ColorAndThemeChooserStyle.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ ColorCollectionViewCell::ColorCollectionViewCell()
     : selectedView_(std::make_shared<View>()), colorView_(std::make_shared<View>())
 {
     selectedView_->setUserInteractionEnabled(false);
-    selectedView_->layer()->setBorderColor(Qt::white);
+    selectedView_->layer()->setBorderColor(chooserstyle::kAccentColor);
     selectedView_->layer()->setBorderWidth(kRingWidth);
     selectedView_->setHidden(true);
     contentView()->addSubview(selectedView_);

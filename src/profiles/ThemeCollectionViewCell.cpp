@@ -1,6 +1,7 @@
 #include "profiles/ThemeCollectionViewCell.h"
 
 #include "helpers/Tools.h"
+#include "profiles/ColorAndThemeChooserStyle.h"
 #include "platform/ui/image/BundleImages.h"
 #include "platform/ui/image/ImageView.h"
 
@@ -17,8 +18,10 @@ ThemeCollectionViewCell::ThemeCollectionViewCell()
     : selectedView_(std::make_shared<View>()), themeImageView_(std::make_shared<ImageView>())
 {
     selectedView_->setUserInteractionEnabled(false);
-    selectedView_->setBackgroundColor(QColor(255, 255, 255, 60));
-    selectedView_->layer()->setBorderColor(Qt::white);
+    QColor wash = chooserstyle::kAccentColor;
+    wash.setAlpha(30);
+    selectedView_->setBackgroundColor(wash);
+    selectedView_->layer()->setBorderColor(chooserstyle::kAccentColor);
     selectedView_->layer()->setBorderWidth(kRingWidth);
     selectedView_->setHidden(true);
     contentView()->addSubview(selectedView_);

@@ -4,6 +4,7 @@
 
 #include "ProfilePickerFixture.h"
 
+#include "browse/MyPageViewController.h"
 #include "helpers/Tools.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/NotificationCenter.h"
@@ -94,7 +95,89 @@ double shareOf(const QImage& picture, const QColor& colour)
     return double(near) / (qint64(rgb.width()) * rgb.height());
 }
 
+// Contrast ratio of two opaque colours (relative luminance, as for text on a background).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double first = luminance(a), second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QRectF inWindow(const platform::ui::View& view)
+{
+    return view.convertRectToView(view.bounds(), nullptr);
+}
+
+std::string text(const QRectF& rect)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
+
 } // namespace
+
+TEST_F(ColorAndThemeSelector, TheChooserIsOneSheetClearOfMyPagesExitOnEveryDevice)
+{
+    for (const char* name : {"pad", "phone-736", "phone-667", "phone-568", "phone-480"}) {
+        SCOPED_TRACE(name);
+        platform::ScopedDevice device(*platform::Device::fromName(name));
+        resetShared();
+        open();
+        loop.advance(0.7);
+        window->layoutIfNeeded();
+        const QRectF screen(QPointF(0, 0), platform::Device::current().screenSize());
+        const auto collection = chooser->collectionView();
+        const auto sheet = collection->superview();
+        ASSERT_TRUE(sheet);
+        EXPECT_NE(sheet, chooser->view().get()) << "the swatches lie on a sheet of their own";
+        EXPECT_EQ(sheet->backgroundColor().alpha(), 255) << "nothing of My page shows through the sheet";
+        EXPECT_TRUE(screen.contains(inWindow(*sheet)));
+        EXPECT_TRUE(inWindow(*sheet).contains(inWindow(*chooser->closeButton()))) << "the sheet's ✕ is on the sheet";
+        EXPECT_TRUE(collection->clipsToBounds() || sheet->clipsToBounds()) << "no tile is drawn past the sheet";
+
+        const auto exit = std::dynamic_pointer_cast<MyPageViewController>(myPage)->exitButton();
+        EXPECT_FALSE(inWindow(*exit).intersects(inWindow(*chooser->closeButton())))
+            << "My page's ✕ " << text(inWindow(*exit)) << ", the chooser's " << text(inWindow(*chooser->closeButton()));
+        EXPECT_GE(contrast(Qt::white, chooser->closeButton()->tintColor()), 4.5) << "the white ✕ on its disc";
+
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(step == 0 ? "colours" : "themes");
+            const QRectF shownArea = inWindow(*collection).intersected(inWindow(*sheet));
+            const auto cells = collection->visibleCells();
+            ASSERT_FALSE(cells.empty());
+            for (const auto& shown : cells) {
+                const QRectF drawn = inWindow(*shown).intersected(inWindow(*collection));
+                const std::string label = shown->accessibilityLabel().toStdString();
+                EXPECT_TRUE(shownArea.contains(drawn)) << label << " at " << text(drawn);
+                QColor picture;
+                platform::ui::View* ring = nullptr;
+                if (const auto swatch = std::dynamic_pointer_cast<ColorCollectionViewCell>(shown)) {
+                    picture = swatch->colorView()->backgroundColor();
+                    ring = swatch->selectedView().get();
+                } else if (const auto tile = std::dynamic_pointer_cast<ThemeCollectionViewCell>(shown)) {
+                    picture = tile->themeImageView()->tintColor();
+                    ring = tile->selectedView().get();
+                }
+                ASSERT_TRUE(ring);
+                EXPECT_GE(contrast(picture, sheet->backgroundColor()), 4.5) << label;
+                EXPECT_GE(contrast(ring->layer()->borderColor(), sheet->backgroundColor()), 3.0)
+                    << "the ring that marks the current choice";
+            }
+            saveSnapshot(QStringLiteral("chooser-sheet-%1-%2").arg(name, step == 0 ? "colours" : "themes"));
+            if (step == 0) {
+                injector->tap(*cells[cells.size() / 2]);
+                loop.advance(0.7);
+                window->layoutIfNeeded();
+                ASSERT_EQ(chooser->step(), 1);
+            }
+        }
+        chooser.reset();
+        myPage.reset();
+        window.reset();
+    }
+}
 
 TEST_F(ColorAndThemeSelector, SwatchesAndThemesAreOrderedAndPlacedByDeviceAndStep)
 {

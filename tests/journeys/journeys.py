@@ -17,6 +17,7 @@ import pyatspi
 from desktop import Desktop, JourneyFailure, stored
 from journey_profiles import new_profile
 import journey_watching
+import journey_colours
 
 NORMAL = "--screen-reader=off"
 
@@ -193,6 +194,7 @@ JOURNEYS = [
     ("search", search),
     ("settings", settings),
     ("new-profile", new_profile),
+    ("colours", journey_colours.colours),
 ] + journey_watching.JOURNEYS
 
 

@@ -518,8 +518,9 @@ std::vector<std::shared_ptr<View>> AccessibleWindow::elements() const
             const QRectF frame = view->convertRectToView(view->bounds(), window_.get());
             if (!frame.intersects(screen))
                 return;
-            // A screen presented over this one hides it from the reader too.
-            auto hit = window_->hitTest(frame.center());
+            // A screen presented over this one hides it from the reader too (also an element
+            // that hangs over the window's edge: what is shown of it is covered).
+            auto hit = window_->hitTest(frame.intersected(screen).center());
             if (hit && hit.get() != window_.get() && windowLevelAncestor(*hit) != windowLevelAncestor(*view))
                 return;
             found.push_back(view);

@@ -235,8 +235,13 @@ TEST_F(AccessibleWindowTest, AScreenPresentedOverAnotherHidesIt)
     add(below);
     auto cover = std::make_shared<Button>(QRectF(0, 0, 400, 300));
     cover->setAccessibilityLabel("Over");
+    auto overTheEdge = std::make_shared<Button>(QRectF(380, 100, 100, 40));
+    overTheEdge->setAccessibilityLabel("Kanten");
+    add(overTheEdge);
+    EXPECT_EQ(publishedChildren(root()).size(), 2);
     window->addSubview(cover);
-    EXPECT_EQ(publishedChildren(root()), (std::vector<Published>{{"Over", QAccessible::Button}}));
+    EXPECT_EQ(publishedChildren(root()), (std::vector<Published>{{"Over", QAccessible::Button}}))
+        << "also what hangs over the window's edge is covered";
 }
 
 TEST_F(AccessibleWindowTest, AModalViewKeepsTheReaderAmongItsOwnElementsAndThoseAboveIt)

@@ -557,6 +557,8 @@ void SearchViewController::exitButtonTapped()
             letters->reloadData();
     }
     listOfItemArray_.clear();
+    // Answers still to come are not taken over the letters.
+    showAutocompleteLoader(false);
 }
 
 void SearchViewController::resignFieldLater()

@@ -184,6 +184,9 @@ private:
     std::shared_ptr<platform::ui::CollectionViewCell> autocompleteCell(platform::ui::CollectionView& collectionView,
                                                                        const platform::ui::IndexPath& indexPath);
     void serverAnswerArrived(const QString& query, const QList<SearchIndexEntry>& entries);
+    // Whether a server answer for `query` belongs in the list: the typing step shows and the
+    // field still holds that query.
+    bool isAnswerForTheFieldShown(const QString& query) const;
     void openAutocompleteItemAtIndexPath(const platform::ui::IndexPath& indexPath);
     bool listContainsTitle(const QString& title) const;
     void resignFieldLater();

@@ -152,8 +152,9 @@ void SearchViewController::getElasticSearchFromServer()
 
 void SearchViewController::serverAnswerArrived(const QString& query, const QList<SearchIndexEntry>& entries)
 {
-    // An answer for an older query changes nothing.
-    if (query != searchedString_.value_or(QString()))
+    // An answer for an older query changes nothing, and neither does one that comes once the
+    // child has gone back to the letters: the list it would fill is the one the field shows next.
+    if (!isAnswerForTheFieldShown(query))
         return;
     showAutocompleteLoader(false);
 
@@ -177,6 +178,14 @@ void SearchViewController::serverAnswerArrived(const QString& query, const QList
     reloadAutocompleteData();
     if (listOfItemArray_.isEmpty())
         analytics().logEvent(kGACategorySearch, kGAActionNoResult, searchedString_.value_or(QString()));
+}
+
+bool SearchViewController::isAnswerForTheFieldShown(const QString& query) const
+{
+    if (step_ != StepTyping || query != searchedString_.value_or(QString()))
+        return false;
+    const auto field = searchInputTextField();
+    return field && field->text().trimmed() == query;
 }
 
 bool SearchViewController::listContainsTitle(const QString& title) const

@@ -489,6 +489,35 @@ TEST_F(SearchScreenTest, AnAnswerForAnOlderQueryIsDroppedAndLeavesNoLoaderSpinni
     EXPECT_EQ(listedTitles(), QStringList({"Kaptein Kvikkmus"}));
 }
 
+TEST_F(SearchScreenTest, AnAnswerArrivingAfterTheChildWentBackToTheLettersIsDropped)
+{
+    // The answer comes over the letters, or once the field is tapped again and shows the recent
+    // searches: either way the next visit to the field shows those, under the empty field.
+    server.setCannedAnswer("GET", "/v1/search/autocomplete/ba",
+                           catalogue::Answer::json(QJsonArray {indexElement("Barnas bamse", "S-BB")}));
+    storeHistory(2);
+    openSearch();
+    for (const bool fieldTappedFirst : {false, true}) {
+        SCOPED_TRACE(fieldTappedFirst ? "answer while the field shows the recent searches" : "answer over the letters");
+        type("ba");
+        ASSERT_FALSE(search->autocompleteLoader()->isHidden()) << "the answer is still to come";
+        search->exitButton()->sendActions(platform::ui::ControlEvent::TouchUpInside);
+        EXPECT_TRUE(search->autocompleteLoader()->isHidden()) << "no answer is awaited over the letters";
+        if (fieldTappedFirst)
+            touches->tap(*search->searchInputTextField());
+        settleAll();
+        if (!fieldTappedFirst)
+            touches->tap(*search->searchInputTextField());
+        EXPECT_EQ(search->searchInputTextField()->text(), "");
+        EXPECT_TRUE(search->isHistoryResults());
+        EXPECT_EQ(listedTitles(), QStringList({"history:Episode 1", "history:Episode 0"}));
+        EXPECT_TRUE(search->autocompleteLoader()->isHidden());
+        search->exitButton()->sendActions(platform::ui::ControlEvent::TouchUpInside);
+        settleAll();
+    }
+    EXPECT_EQ(autocompleteRequests("ba"), 2);
+}
+
 TEST_F(SearchScreenTest, NothingFoundIsReportedWithTheQuery)
 {
     server.setCannedAnswer("GET", "/v1/search/autocomplete/xy", catalogue::Answer::json(QJsonArray {}));

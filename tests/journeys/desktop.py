@@ -176,19 +176,32 @@ class Desktop:
         return element.description or ""
 
     @classmethod
+    def label(cls, element):
+        """What the app calls an element: its name without the value a reader says after it
+        ("Cell1" of "Cell1, Tindra")."""
+        value = " ".join(cls.value(element).split())
+        if value and element.name.endswith(", " + value):
+            return element.name[:-len(value) - 2]
+        return element.name
+
+    @classmethod
     def reading(cls, element):
-        """What a screen reader says: the name, then the value."""
+        """What a screen reader says: the label, then the value."""
         value = cls.value(element)
-        return element.name + (" / " + value if value else "")
+        return cls.label(element) + (" / " + value if value else "")
+
+    @classmethod
+    def named(cls, element, name, prefix=False):
+        """Whether the element's label, whole name or value is that name (or starts with it)."""
+        texts = (cls.label(element), element.name, cls.value(element))
+        return any(t.startswith(name) if prefix else t == name for t in texts)
 
     def find(self, name, role=None, timeout=15, prefix=False):
-        """The element shown with that name or value (or starting with it), waiting for it."""
+        """The element shown with that label, name or value (or starting with it), waiting for it."""
         deadline = time.time() + timeout
         while True:
             for element in self.elements():
-                texts = (element.name, self.value(element))
-                matches = any(t.startswith(name) if prefix else t == name for t in texts)
-                if matches and (role is None or element.getRoleName() == role):
+                if self.named(element, name, prefix) and (role is None or element.getRoleName() == role):
                     return element
             if time.time() > deadline:
                 self.fail("no element named %r%s" % (name, " (" + role + ")" if role else ""))
@@ -196,7 +209,7 @@ class Desktop:
 
     def wait_gone(self, name, timeout=15):
         deadline = time.time() + timeout
-        while any(name in (e.name, self.value(e)) for e in self.elements()):
+        while any(self.named(e, name) for e in self.elements()):
             if time.time() > deadline:
                 self.fail("%r is still shown" % name)
             time.sleep(0.2)
@@ -278,11 +291,7 @@ class Desktop:
         self.fail("could not scroll %r into view" % name)
 
     def _shown(self, name, prefix):
-        for element in self.elements():
-            texts = (element.name, self.value(element))
-            if any(t.startswith(name) if prefix else t == name for t in texts):
-                return True
-        return False
+        return any(self.named(element, name, prefix) for element in self.elements())
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)

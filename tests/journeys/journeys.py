@@ -4,6 +4,7 @@ session bus with the accessibility bus."""
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -24,6 +25,16 @@ NORMAL = "--screen-reader=off"
 
 def quilt_tiles(desktop):
     return [e for e in desktop.elements() if e.getRoleName() == "push button" and e.name.startswith("Cell")]
+
+
+def titles_heard(desktop):
+    """The quilt's tiles as a reader announces them (their names), and those that do not say the
+    title they hold after their label ("Cell1, Tindra i Trollskogen")."""
+    heard, untitled = [], []
+    for tile in quilt_tiles(desktop):
+        title = " ".join(desktop.value(tile).split())
+        (heard if title and re.fullmatch(r"Cell\d+, " + re.escape(title), tile.name) else untitled).append(tile.name)
+    return heard, untitled
 
 
 def live_tile(desktop):
@@ -61,11 +72,20 @@ def first_start(d, data_root):
     d.check(len(profiles) == 1, "one profile stored (the built-in default user), found %r" % (profiles,))
 
 
+def hears_the_titles(d):
+    """A reader names each programme tile of the quilt and then says its title."""
+    d.wait_for("the tiles' titles", lambda: len(titles_heard(d)[0]) >= 3)
+    heard, untitled = titles_heard(d)
+    d.check(not untitled, "every tile says its title after its label; heard %r and %r" % (heard, untitled))
+    d.check(len(set(heard)) == len(heard), "each tile says its own label and title: %r" % heard)
+
+
 def screen_reader(d, data_root):
     # An AT-SPI client lists the main screen's buttons by their labels and presses one.
     d.start_app(data_root, NORMAL)
     d.wait_for("the quilt", lambda: len(quilt_tiles(d)) >= 5)
-    buttons = [e.name for e in d.elements() if e.getRoleName() == "push button"]
+    hears_the_titles(d)
+    buttons = [d.label(e) for e in d.elements() if e.getRoleName() == "push button"]
     d.check("Søk" in buttons and "Legg til ny bruker" in buttons, "the main screen's buttons by their labels: %r" % buttons)
     search = d.find("Søk", "push button")
     action = search.queryAction()
@@ -84,6 +104,7 @@ def screen_reader(d, data_root):
         d.wait_for("the quilt", lambda: len(quilt_tiles(d)) >= 3)
         time.sleep(1)
         layouts[option] = sorted(d.extents(t) for t in quilt_tiles(d))
+        hears_the_titles(d)
         d.shot("quilt-screen-reader-" + ("on" if option else "following-the-bus"))
         d.stop_app()
     d.check(layouts["--screen-reader=on"] != normal_layout, "the quilt changes its layout for the screen reader")

@@ -14,6 +14,7 @@
 #include <QAccessibleObject>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <QWindow>
 
 #include <algorithm>
@@ -139,6 +140,15 @@ QString labelsInside(const View& element, const QStringList& alreadySaid)
     return labels.join(QStringLiteral(", "));
 }
 
+// Whether `text` already says `words` (as whole words, in any case): a button's caption that is
+// also its label, an episode tile's number inside "Episode 1".
+bool saysAlready(const QString& text, const QString& words)
+{
+    const QRegularExpression wholeWords(QStringLiteral("(^|\\W)%1(\\W|$)").arg(QRegularExpression::escape(words)),
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return wholeWords.match(text.simplified()).hasMatch();
+}
+
 } // namespace
 
 bool AccessibleWindow::isElement(const View& view)
@@ -153,7 +163,7 @@ bool AccessibleWindow::isElement(const View& view)
     return false;
 }
 
-QString AccessibleWindow::nameOf(const View& view)
+QString AccessibleWindow::labelOf(const View& view)
 {
     // A row reads as the text it shows now, also when it was given other text since its last layout.
     if (auto row = dynamic_cast<const TableViewCell*>(&view); row && !row->textLabel()->text().isEmpty())
@@ -167,6 +177,32 @@ QString AccessibleWindow::nameOf(const View& view)
     if (auto field = dynamic_cast<const TextField*>(&view))
         return field->placeholder();
     return {};
+}
+
+QString AccessibleWindow::valueOf(const View& view)
+{
+    if (!view.accessibilityValue().isEmpty())
+        return view.accessibilityValue();
+    if (auto field = dynamic_cast<const TextField*>(&view))
+        return field->text();
+    if (dynamic_cast<const TableViewCell*>(&view))
+        return {};  // its text is its label already
+    return textInside(view);
+}
+
+QString AccessibleWindow::nameOf(const View& view)
+{
+    const QString label = labelOf(view);
+    // A slider's value is a number readers take from its range; a field's text is read as its
+    // content. Neither belongs in the name.
+    if (dynamic_cast<const Slider*>(&view) || dynamic_cast<const TextField*>(&view))
+        return label;
+    const QString value = valueOf(view).simplified();
+    if (value.isEmpty() || saysAlready(label, value))
+        return label;
+    if (label.trimmed().isEmpty())
+        return value;
+    return label + QStringLiteral(", ") + value;
 }
 
 // One accessibility element of the view tree.
@@ -201,14 +237,7 @@ public:
             if (!v->accessibilityHint().isEmpty())
                 return v->accessibilityHint();
             return labelsInside(*v, {nameOf(*v).simplified(), text(QAccessible::Value).simplified()});
-        case QAccessible::Value:
-            if (!v->accessibilityValue().isEmpty())
-                return v->accessibilityValue();
-            if (auto field = std::dynamic_pointer_cast<TextField>(v))
-                return field->text();
-            if (std::dynamic_pointer_cast<TableViewCell>(v))
-                return {};  // its text is its name already
-            return textInside(*v);
+        case QAccessible::Value: return valueOf(*v);
         case QAccessible::Help: return v->accessibilityHint();
         default: return {};
         }
@@ -489,8 +518,9 @@ std::vector<std::shared_ptr<View>> AccessibleWindow::elements() const
             const QRectF frame = view->convertRectToView(view->bounds(), window_.get());
             if (!frame.intersects(screen))
                 return;
-            // A screen presented over this one hides it from the reader too.
-            auto hit = window_->hitTest(frame.center());
+            // A screen presented over this one hides it from the reader too (also an element
+            // that hangs over the window's edge: what is shown of it is covered).
+            auto hit = window_->hitTest(frame.intersected(screen).center());
             if (hit && hit.get() != window_.get() && windowLevelAncestor(*hit) != windowLevelAncestor(*view))
                 return;
             found.push_back(view);
@@ -510,6 +540,15 @@ std::vector<std::shared_ptr<View>> AccessibleWindow::elements() const
         return true;
     });
     return found;
+}
+
+std::shared_ptr<View> AccessibleWindow::elementLabelled(const QString& label) const
+{
+    for (const auto& view : elements()) {
+        if (labelOf(*view) == label)
+            return view;
+    }
+    return nullptr;
 }
 
 QAccessibleInterface* AccessibleWindow::rootInterface() const
@@ -565,12 +604,9 @@ void AccessibleWindow::postToBus(const AccessibilityPost& post)
         QAccessible::updateAccessibility(&reorder);
         if (!post.text.isEmpty()) {
             // The reader starts at the named element.
-            for (const auto& view : elements()) {
-                if (nameOf(*view) == post.text) {
-                    QAccessibleEvent focus(interfaceFor(view), QAccessible::Focus);
-                    QAccessible::updateAccessibility(&focus);
-                    break;
-                }
+            if (const auto start = elementLabelled(post.text)) {
+                QAccessibleEvent focus(interfaceFor(start), QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
             }
         }
         break;

@@ -6,12 +6,15 @@
 #include "platform/ui/control/Slider.h"
 #include "platform/ui/image/ImageView.h"
 #include "platform/ui/text/Label.h"
+#include "platform/ui/text/TextField.h"
 #include "platform/ui/view/Layer.h"
 #include "platform/ui/window/AccessibleWindow.h"
 #include "platform/ui/window/WindowHost.h"
 
 #include <QAccessible>
 #include <QWindow>
+
+#include <ostream>
 
 using namespace platform::ui;
 
@@ -22,6 +25,11 @@ struct Published {
     QAccessible::Role role;
     bool operator==(const Published&) const = default;
 };
+
+void PrintTo(const Published& published, std::ostream* out)
+{
+    *out << '"' << published.name.toStdString() << "\" (role " << int(published.role) << ')';
+}
 
 std::vector<Published> publishedChildren(QAccessibleInterface* root)
 {
@@ -106,10 +114,11 @@ TEST_F(AccessibleWindowTest, PublishesTheVisibleElementsInReadingOrderWithTheirR
     EXPECT_EQ(publishedChildren(published), (std::vector<Published>{{"Søk", QAccessible::Button},
                                                                     {"Sist sett", QAccessible::StaticText},
                                                                     {"Bilde", QAccessible::Graphic},
-                                                                    {"Søk på bokstav", QAccessible::StaticText},
+                                                                    {"Søk på bokstav, B", QAccessible::StaticText},
                                                                     {"Av", QAccessible::Button}}));
-    EXPECT_EQ(childNamed(published, "Søk på bokstav")->text(QAccessible::Value), "B") << "what is written inside is the value";
-    EXPECT_EQ(childNamed(published, "Søk på bokstav")->textInterface()->text(0, -1), "B");
+    ASSERT_NE(childNamed(published, "Søk på bokstav, B"), nullptr);
+    EXPECT_EQ(childNamed(published, "Søk på bokstav, B")->text(QAccessible::Value), "B") << "what is written inside is the value";
+    EXPECT_EQ(childNamed(published, "Søk på bokstav, B")->textInterface()->text(0, -1), "B");
     QAccessibleInterface* search = childNamed(published, "Søk");
     EXPECT_EQ(search->text(QAccessible::Description), "Finn programmer");
     EXPECT_EQ(search->parent(), published);
@@ -125,6 +134,65 @@ TEST_F(AccessibleWindowTest, PublishesTheVisibleElementsInReadingOrderWithTheirR
     button->removeFromSuperview();
     EXPECT_EQ(childNamed(root(), "Søk"), nullptr);
     EXPECT_EQ(root()->childCount(), 4);
+}
+
+TEST_F(AccessibleWindowTest, TheNameIsWhatAReaderAnnouncesTheLabelThenAValueOfText)
+{
+    auto tile = std::make_shared<View>(QRectF(0, 0, 100, 50));
+    tile->setAccessibilityLabel("Cell1");
+    tile->setAccessibilityValue("Den store flyttedagen");
+    auto photo = std::make_shared<ImageView>(QRectF(100, 0, 50, 50));
+    photo->setAccessibilityLabel("Profil 1");
+    photo->setAccessibilityValue("Ada");
+    auto titled = std::make_shared<View>(QRectF(150, 0, 50, 50));
+    titled->setAccessibilityElement(true);
+    auto title = std::make_shared<Label>(QRectF(0, 0, 50, 20));
+    title->setText("Tindra");
+    titled->addSubview(title);
+    auto caption = std::make_shared<Button>(QRectF(200, 0, 100, 50));
+    caption->setTitle("Fortsett");
+    caption->setAccessibilityLabel("Fortsett");
+    auto letter = std::make_shared<View>(QRectF(300, 0, 50, 50));
+    letter->setAccessibilityLabel("B");
+    letter->setAccessibilityValue("b");
+    auto episode = std::make_shared<View>(QRectF(350, 0, 50, 50));
+    episode->setAccessibilityLabel("Episode 1");
+    auto number = std::make_shared<Label>(QRectF(0, 0, 50, 20));
+    number->setText("1");
+    episode->addSubview(number);
+    auto slider = std::make_shared<Slider>(QRectF(0, 100, 200, 30));
+    slider->setAccessibilityLabel("Tidslinje");
+    slider->setAccessibilityValue("12 minutter");
+    auto field = std::make_shared<TextField>(QRectF(0, 150, 200, 30));
+    field->setAccessibilityLabel("Navn");
+    field->setText("Ada");
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>> {tile, photo, titled, caption, letter, episode, slider, field})
+        add(view);
+
+    const struct {
+        std::shared_ptr<View> view;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {tile, "Cell1, Den store flyttedagen", "Den store flyttedagen"},
+        {photo, "Profil 1, Ada", "Ada"},
+        {titled, "Tindra", "Tindra"},  // no label: the text written inside
+        {caption, "Fortsett", "Fortsett"},  // the caption is said once
+        {letter, "B", "b"},
+        {episode, "Episode 1", "1"},  // what the label says already is not said again
+        {slider, "Tidslinje", "12 minutter"},  // a position in a range is read from the range
+        {field, "Navn", "Ada"},  // the typed text is read as the field's content
+    };
+    QAccessibleInterface* published = root();
+    ASSERT_EQ(published->childCount(), int(std::size(cases)));
+    for (int i = 0; i < published->childCount(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(published->child(i)->text(QAccessible::Name), cases[i].name);
+        EXPECT_EQ(published->child(i)->text(QAccessible::Value), cases[i].value);
+        EXPECT_EQ(AccessibleWindow::nameOf(*cases[i].view), cases[i].name);
+    }
+    tile->setAccessibilityValue("");
+    EXPECT_EQ(published->child(0)->text(QAccessible::Name), "Cell1") << "the name follows the value";
 }
 
 TEST_F(AccessibleWindowTest, LabelsInsideAnElementAreItsDescriptionUnlessItHasAHint)
@@ -149,7 +217,7 @@ TEST_F(AccessibleWindowTest, LabelsInsideAnElementAreItsDescriptionUnlessItHasAH
     tile->addSubview(birthday);
     add(tile);
 
-    QAccessibleInterface* published = childNamed(root(), "Cell3");
+    QAccessibleInterface* published = childNamed(root(), "Cell3, Tindra");
     ASSERT_NE(published, nullptr);
     EXPECT_EQ(published->text(QAccessible::Description), "Tindra på TV nå")
         << "what the name, the value or a label before say is not said again; hidden views say nothing";
@@ -167,8 +235,13 @@ TEST_F(AccessibleWindowTest, AScreenPresentedOverAnotherHidesIt)
     add(below);
     auto cover = std::make_shared<Button>(QRectF(0, 0, 400, 300));
     cover->setAccessibilityLabel("Over");
+    auto overTheEdge = std::make_shared<Button>(QRectF(380, 100, 100, 40));
+    overTheEdge->setAccessibilityLabel("Kanten");
+    add(overTheEdge);
+    EXPECT_EQ(publishedChildren(root()).size(), 2);
     window->addSubview(cover);
-    EXPECT_EQ(publishedChildren(root()), (std::vector<Published>{{"Over", QAccessible::Button}}));
+    EXPECT_EQ(publishedChildren(root()), (std::vector<Published>{{"Over", QAccessible::Button}}))
+        << "also what hangs over the window's edge is covered";
 }
 
 TEST_F(AccessibleWindowTest, AModalViewKeepsTheReaderAmongItsOwnElementsAndThoseAboveIt)
@@ -293,4 +366,14 @@ TEST_F(AccessibleWindowTest, PressTapsTheElementAndSlidersStep)
     ASSERT_NE(time->valueInterface(), nullptr);
     EXPECT_DOUBLE_EQ(time->valueInterface()->currentValue().toDouble(), 40);
     EXPECT_DOUBLE_EQ(time->valueInterface()->maximumValue().toDouble(), 100);
+}
+
+TEST_F(AccessibleWindowTest, AScreenChangeStartsTheReaderAtTheElementWithThatLabel)
+{
+    auto tile = std::make_shared<View>(QRectF(10, 10, 100, 50));
+    tile->setAccessibilityLabel("Cell1");
+    tile->setAccessibilityValue("Den store flyttedagen");
+    add(tile);
+    EXPECT_EQ(host.accessible().elementLabelled("Cell1"), tile) << "found by its label, not by all it says";
+    EXPECT_EQ(host.accessible().elementLabelled("Cell2"), nullptr);
 }

@@ -119,14 +119,16 @@ void BirthdayPlayerViewController::initiateBirthdayVideo()
             ZULPlayer::sharedPlayer().setGlobalStartTime(0);
             ZULPlayer::sharedPlayer().setUpWithProgram(
                 song,
-                [weakSelf] {
-                    platform::MainLoop::post([weakSelf] {
-                        if (auto screen = weakSelf.lock())
+                [weakSelf, generation] {
+                    platform::MainLoop::post([weakSelf, generation] {
+                        auto screen = weakSelf.lock();
+                        if (screen && generation == screen->loadGeneration_)
                             screen->playerIsReady();
                     });
                 },
-                [weakSelf](const platform::media::Error&) {
-                    if (auto screen = weakSelf.lock())
+                [weakSelf, generation](const platform::media::Error&) {
+                    auto screen = weakSelf.lock();
+                    if (screen && generation == screen->loadGeneration_)
                         screen->showFailedToLoadProgramMessage();
                 });
         },
@@ -249,6 +251,9 @@ void BirthdayPlayerViewController::exitButtonTapped(View* sender)
 void BirthdayPlayerViewController::exitButtonClicked(View*)
 {
     PlayerCommonViewController::exitButtonTapped(nullptr);
+    // From the picker this screen stays alive beneath the main screen: an answer still on its
+    // way must not give the song to the shared engine.
+    ++loadGeneration_;
     // The song is never handed to the mini player.
     ZULPlayer::sharedPlayer().pause();
     if (isPresentedByProfilePicker()) {

@@ -69,7 +69,8 @@ private:
     std::shared_ptr<platform::ui::View> videoView_;
     std::shared_ptr<platform::ui::TapGestureRecognizer> controlsTap_;
     bool hasStarted_ = false;
-    // Counts the requests for the song, so that an answer to an earlier one is dropped.
+    // Counts the requests for the song and the leaving of the screen, so that an answer to an
+    // earlier request, or one arriving after the child has left, is dropped.
     std::uint64_t loadGeneration_ = 0;
 
     struct SceneViews;

@@ -190,9 +190,13 @@ void LivePlayerViewController::startAtTime()
         auto self = weakSelf.lock();
         if (!self)
             return;
-        if (self->wasInPauseMode_)
-            self->stopActivityIndicator();
+        // The jump has landed and the live seek has set the stream playing: the loader goes and
+        // the clock runs on from here, whether or not the stream was paused before. Nothing
+        // else is sure to follow a seek that settles without the buffer running dry.
+        self->stopActivityIndicator();
         self->updateTimerLabel();
+        if (ZULPlayer::sharedPlayer().isPlaying())
+            self->startTimeUpdateTimer();
         ZULPlayer::sharedPlayer().setStartTime(-1);
     });
 }
@@ -339,4 +343,12 @@ void LivePlayerViewController::scrollViewDidEndDecelerating(ScrollView&)
 void LivePlayerViewController::scrollViewDidEndDragging(ScrollView&, bool)
 {
     resetIdleTimer();
+}
+
+void LivePlayerViewController::scrollViewDidEndScrollingAnimation(ScrollView&)
+{
+    // The strip's own scroll to a chosen tile stopped the idle timer as it moved; at its end the
+    // controls go on hiding after their idle time, as they do while the stream plays.
+    if (ZULPlayer::sharedPlayer().isPlaying())
+        resetIdleTimer();
 }

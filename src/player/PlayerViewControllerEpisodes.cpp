@@ -404,6 +404,8 @@ void PlayerViewController::beginAutoplayCounter()
         slider->setValue(0);
         slider->setUserInteractionEnabled(false);
     }
+    // The label's timer stopped with the episode left; the elapsed time follows the knob to 0.
+    updateTimerLabel();
     updateAutoplayLabelWithSecondsLeft(std::int32_t(autoplaySeconds));
     if (auto countdown = autoplayView())
         countdown->setHidden(false);

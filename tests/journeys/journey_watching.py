@@ -173,7 +173,9 @@ def watching(d, data_root):
 
 
 def clock(d):
-    """The live player's clock in seconds of the day."""
+    """The live player's clock in seconds of the day (the controls shown first when they hid)."""
+    if not any(e.name == "Medgått tid" for e in d.elements()):
+        shown_controls(d)
     return seconds_of(d.value(d.find("Medgått tid", timeout=5)))
 
 
@@ -189,13 +191,70 @@ def apart(a, b):
 
 
 def drag_scrubber(d, to_value):
-    """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end."""
-    slider = shown_controls(d)
-    x, y, width, height = d.extents(slider)
-    now = slider.queryValue().currentValue
-    start = (x + int(width * now), y + height // 2)
-    d.drag(start, (x + int(width * to_value), start[1]), hold=0.3)
-    return slider
+    """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end. A
+    drag that came after the controls hid (they hide while the channel plays) is made again."""
+    for _ in range(3):
+        slider = shown_controls(d)
+        x, y, width, height = d.extents(slider)
+        now = slider.queryValue().currentValue
+        start = (x + int(width * now), y + height // 2)
+        d.drag(start, (x + int(width * to_value), start[1]), hold=0.3)
+        if abs(shown_controls(d).queryValue().currentValue - min(to_value, 1.0)) < 0.05:
+            return slider
+    d.fail("the scrubber does not follow a drag to %.2f" % to_value)
+
+
+def live_marker(d):
+    """The live marker, read with the controls shown (they hide while the channel plays)."""
+    for _ in range(3):
+        shown_controls(d)
+        marker = next((e for e in d.elements() if e.name == "Direkte"), None)
+        if marker is not None:
+            return marker
+        time.sleep(0.5)
+    d.fail("no live marker at the live edge")
+
+
+def guide_tiles(d):
+    """The live guide's tiles, left to right: the buttons below the scrubber."""
+    slider = d.find("Tidslinje", "slider", timeout=5)
+    below = d.extents(slider)[1] + d.extents(slider)[3]
+    tiles = [e for e in d.elements() if e.getRoleName() == "push button" and d.extents(e)[1] >= below]
+    return sorted(tiles, key=lambda e: d.extents(e)[0])
+
+
+def earlier_guide_tile(d):
+    """The tile of the programme before the one on air, shown whole (at the live edge the strip
+    ends with the programme on air and the next one)."""
+    shown_controls(d)
+    tiles = guide_tiles(d)
+    d.check(len(tiles) >= 3, "the guide shows earlier programmes, found %r" % [t.name for t in tiles])
+    tile = tiles[-3]
+    x, _, width, _ = d.extents(tile)
+    d.check(x >= 0 and x + width <= 1024, "the earlier programme's tile is shown whole at %r" % (d.extents(tile),))
+    return tile
+
+
+def settled_clock(d, since, limit):
+    """Two clock readings, taken within `limit` s of `since` while the loader is gone (the play
+    button shows in its place), that advance with the wall clock; None when none come."""
+    first = None
+    while time.time() < since + limit:
+        shown = {e.name: e for e in d.elements()}
+        if "Tidslinje" not in shown:
+            shown_controls(d)
+            continue
+        if "Spill av eller pause" in shown and "Medgått tid" in shown:
+            reading = (time.time(), seconds_of(d.value(shown["Medgått tid"])))
+            if first is None:
+                first = reading
+            elif reading[0] - first[0] >= 1:
+                advanced = apart(reading[1], first[1])
+                if abs(advanced - (reading[0] - first[0])) <= 1.5:
+                    return first[1], reading[1]
+                first = reading
+        time.sleep(0.2)
+    return None
 
 
 def live(d, data_root):
@@ -221,13 +280,38 @@ def live(d, data_root):
     # To the live edge: the clock shows the time of day and the live marker comes.
     drag_scrubber(d, 1.2)
     d.wait_for("the clock at the live edge", lambda: abs(apart(time_of_day(), clock(d))) < 60, timeout=10)
-    d.find("Direkte", timeout=5)
+    live_marker(d)
     d.shot("live-edge")
     # and it plays on from there
     time.sleep(6)
     shown_controls(d)
     d.check(abs(apart(time_of_day(), clock(d))) < 60, "the channel plays on at the live edge, the clock shows %d s of the day at %d"
             % (clock(d), time_of_day()))
+
+    # An earlier programme in the guide plays from its start: the loader goes, the clock runs on
+    # from there, and the controls hide again over the moving picture. The controls are shown
+    # afresh first once they have hidden, so that they do not hide before the tap reaches the guide.
+    deadline = time.time() + 15
+    while time.time() < deadline and any(e.name == "Tidslinje" for e in d.elements()):
+        time.sleep(0.2)
+    if not any(e.name == "Tidslinje" for e in d.elements()):
+        d.tap_at(512, 200)
+    programme = earlier_guide_tile(d)
+    name = d.reading(programme)
+    start = re.search(r"(\d\d):(\d\d)", name)
+    x, y = d.centre(programme)
+    d.tap_at(x, y)
+    tapped = time.time() - 0.3
+    readings = settled_clock(d, tapped, 5)
+    d.check(readings is not None, "within 5 s of a tap on %r the loader is gone and the clock runs" % name)
+    d.shot("guide-programme")
+    if start:
+        begins = int(start.group(1)) * 3600 + int(start.group(2)) * 60
+        # The seek lands within its tolerance of the start (the stream's own steps are seconds long).
+        d.check(-15 <= apart(readings[0], begins) < 60, "%r plays from its start (%d s of the day), the clock shows %d"
+                % (name, begins, readings[0]))
+    video_moves(d, "guide-programme")
+    shown_controls(d)
     d.click("Lukk")
     d.find("Søk", "push button")
     d.stop_app()

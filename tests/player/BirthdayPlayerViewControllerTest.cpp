@@ -241,3 +241,21 @@ TEST_F(BirthdayPlayerTest, AnAnswerArrivingAfterTheScreenIsGoneDoesNothing)
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(platform::media::ScriptedMedia::instance().requestedAssets().isEmpty());
 }
+
+TEST_F(BirthdayPlayerTest, LeavingFromThePickerBeforeTheSongIsAnsweredKeepsTheLateAnswerFromTheEngine)
+{
+    auto screen = openFromPicker();
+    ASSERT_TRUE(screen->hasStarted()) << "the song was asked for";
+    // The child shows the controls and leaves while the answer is still on its way.
+    input->tap(screen->view()->bounds().center());
+    loop.advance(0.2);
+    input->tap(*buttonNamed(screen->view(), "Lukk"));
+    loop.drainPosted();
+    ASSERT_TRUE(std::dynamic_pointer_cast<OceanStandIn>(screen->presentedViewController()));
+
+    settle();
+    EXPECT_EQ(songRequests(), 1);
+    EXPECT_TRUE(platform::media::ScriptedMedia::instance().requestedAssets().isEmpty())
+        << "no stream loads under the main screen";
+    EXPECT_FALSE(ZULPlayer::sharedPlayer().currentPlayingProgram()) << "the engine was not given the song";
+}

@@ -212,6 +212,54 @@ TEST_F(LivePlayerScreenTest, GuideTilesShowTheProgrammesAndATapPlaysOneFromItsSt
     EXPECT_EQ(engineStart(), -1);
 }
 
+TEST_F(LivePlayerScreenTest, AGuideTapSettlesWithTheLoaderGoneTheClockRunningAndTheControlsHiding)
+{
+    // Half-hour programmes: six in the window, the last of them on air, and the next one; the
+    // strip is wider than the screen, so a tap scrolls it.
+    QJsonArray day;
+    for (int i = 0; i < 7; ++i)
+        day.append(scheduled(QStringLiteral("P%1").arg(i), -170 * 60 + i * 1800, 1800));
+    answerChannel(day);
+    auto screen = openLivePlayer();
+    becomeLiveReady();
+    auto strip = screen->outlets().liveCollectionView.lock();
+    auto clock = screen->outlets().timeLabel.lock();
+    ASSERT_EQ(screen->program()->programId(), "P5");
+
+    struct Case {
+        bool pausedBefore;
+        int tile;
+    };
+    for (const Case& c : {Case {false, 4}, Case {true, 3}}) {
+        SCOPED_TRACE(c.pausedBefore ? "from a pause" : "from playback");
+        if (screen->controllerView()->isHidden()) {
+            input->tap(QPointF(screen->view()->bounds().width() / 2, 200));
+            loop.advance(0.2);
+        }
+        if (c.pausedBefore)
+            screen->pause();
+        ASSERT_EQ(ZULPlayer::sharedPlayer().isPlaying(), !c.pausedBefore);
+        const double offsetBefore = strip->contentOffset().x();
+        ASSERT_TRUE(tile(c.tile));
+        input->tap(*tile(c.tile));
+        EXPECT_EQ(screen->program()->programId(), QStringLiteral("P%1").arg(c.tile));
+        EXPECT_TRUE(screen->isLoading());
+
+        // The jump lands while the strip still scrolls to the tile.
+        ASSERT_TRUE(playback()->hasPendingSeek());
+        playback()->completeSeek();
+        loop.drainPosted();
+        EXPECT_FALSE(screen->isLoading()) << "the loader goes once the stream plays at the new point";
+        EXPECT_TRUE(ZULPlayer::sharedPlayer().isPlaying());
+        const QString landed = clock->text();
+        loop.advance(1.1);
+        EXPECT_NE(strip->contentOffset().x(), offsetBefore) << "the strip scrolled";
+        EXPECT_NE(clock->text(), landed) << "the clock runs on";
+        loop.advance(5);
+        EXPECT_TRUE(screen->controllerView()->isHidden()) << "the controls hide after their idle time";
+    }
+}
+
 TEST_F(LivePlayerScreenTest, TheRefreshRebuildsTheGuideWhenTheNextProgrammeBeginsAndFollowsThePlayHead)
 {
     answerChannel(standardDay());

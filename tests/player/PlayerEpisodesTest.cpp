@@ -137,6 +137,11 @@ TEST_F(PlayerEpisodesTest, TheEndOfAMiddleEpisodeSlidesToTheNextWhichPlaysAfterT
     EXPECT_FALSE(player->autoplayView()->isHidden());
     EXPECT_EQ(autoplayText(), "3");
     EXPECT_FALSE(player->scrubberSlider()->isUserInteractionEnabled());
+    // The knob waits at the coming episode's start, and the elapsed time agrees with it.
+    auto elapsed = player->outlets().timePlayedLabel.lock();
+    EXPECT_EQ(player->scrubberSlider()->value(), 0);
+    EXPECT_EQ(elapsed->text(), "00:00");
+    EXPECT_EQ(elapsed->accessibilityValue(), "0 timer, 0 minutter og 0 sekunder");
     settle();
     EXPECT_EQ(platform::media::ScriptedMedia::instance().requestedAssets().last(), streamOf("E2"));
     playback()->becomeReady();

@@ -143,7 +143,10 @@ void ProgramFrameCollectionViewCell::buildBirthdayView()
     birthdayGreetingLabel_ = std::make_shared<platform::ui::Label>();
     birthdayGreetingLabel_->setTextColor(Qt::white);
     birthdayGreetingLabel_->setTextAlignment(Qt::AlignHCenter);
-    birthdayGreetingLabel_->setNumberOfLines(2);
+    // One line, so that the greeting and the photo fit the lowest tiles; a long name shrinks it.
+    birthdayGreetingLabel_->setNumberOfLines(1);
+    birthdayGreetingLabel_->setAdjustsFontSizeToFitWidth(true);
+    birthdayGreetingLabel_->setMinimumScaleFactor(0.5);
     birthdayView_->addSubview(birthdayPresentImageView_);
     birthdayView_->addSubview(birthdayProfileImageView_);
     birthdayView_->addSubview(birthdayGreetingLabel_);

@@ -136,16 +136,23 @@ void ProgramFrameCollectionViewCell::layoutBirthdayView(const QRectF& bounds)
     const QRectF inside(QPointF(0, 0), bounds.size());
     birthdayBackgroundView_->setFrame(inside);
 
-    // The photo is a square of this side until the birthday variant sets its width; the present
-    // picture stands in its upper part, so a greeting moved up by 40 points sits right under it.
+    // The greeting's label begins the top space below the photo (it reaches into the photo's
+    // lower part) and centres its one line in a frame tall enough that, beside a photo, the text
+    // begins a clear gap below the photo's ring. A profile without a photo moves the greeting up
+    // under the present picture, which stands in the photo's upper part.
     const double side = tile::pick(280, 160);
-    const double top = tile::pick(24, 14);
+    const double spaceBesidePhoto = tile::pick(-20, -10);
+    const double gapBelowRing = tile::pick(10, 6);
+    const double greetingHeight = lineHeightOf(*birthdayGreetingLabel_) + 2 * (gapBelowRing - spaceBesidePhoto);
+    // Photo and greeting fit the tile: on a low tile the photo moves up from its usual place.
+    const double photoAndGreeting = side + spaceBesidePhoto + greetingHeight;
+    const double top = std::max(0.0, std::min(tile::pick(24, 14), inside.height() - photoAndGreeting));
+
     const double photoWidth = birthdayProfileImageView_->frame().width() > 0 ? birthdayProfileImageView_->frame().width()
                                                                             : side;
     birthdayProfileImageView_->setFrame(QRectF((inside.width() - photoWidth) / 2, top, photoWidth, side));
     birthdayPresentImageView_->setFrame(QRectF((inside.width() - side) / 2, top, side, side - 40));
 
     const double greetingTop = top + side + birthdayGreetingTopConstraint_->constant();
-    const double greetingHeight = 2 * lineHeightOf(*birthdayGreetingLabel_);
     birthdayGreetingLabel_->setFrame(QRectF(20, greetingTop, std::max(0.0, inside.width() - 40), greetingHeight));
 }

@@ -5,6 +5,7 @@
 
 #include "Views/BackgroundView.h"
 #include "browse/AddProfileTileCollectionViewCell.h"
+#include "browse/OceanQuiltGeometry.h"
 #include "browse/ProgramFrameCollectionViewCell.h"
 #include "network/ImageFetcherTestSupport.h"
 #include "platform/core/MainLoop.h"
@@ -506,6 +507,40 @@ TEST_F(ProgramTileTest, BirthdayTileGreetsTheChildAndFollowsProfileEdits)
     // A tile that is gone hears nothing more.
     tile.reset();
     EXPECT_EQ(center.observationCount(), beforeTile);
+}
+
+TEST_F(ProgramTileTest, BirthdayGreetingKeepsClearOfThePhotoRingOnEveryDevice)
+{
+    // The longest name the wizard takes, in wide letters, and an everyday one.
+    const QString names[] = {QStringLiteral("Ada"), QStringLiteral("WWWWWWWWWWWWWWW")};
+    for (const char* device : {"pad", "phone-736", "phone-667", "phone-568", "phone-480"}) {
+        useDevice(device);
+        // A large tile of the quilt on this device, less its seam.
+        const QSizeF block = OceanQuiltGeometry::forCurrentDevice(false).blockSize;
+        const QSizeF size(2 * block.width() - 1, 2 * block.height() - 1);
+        for (const QString& name : names) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(device, name).toStdString());
+            makeCurrentProfile(name, photoOfColour(Qt::magenta));
+            auto tile = std::make_shared<ProgramFrameCollectionViewCell>(Prototype::Birthday);
+            tile->setFrame(QRectF(QPointF(0, 0), size));
+            tile->setProgram(programme("", ProgramSource::birthday));
+            tile->setProgramSize(2);
+            tile->setIsSpecialCell(true);
+            tile->updateBirthdayView();
+            tile->layoutIfNeeded();
+
+            const QRectF ring = tile->birthdayProfileImageView()->frame();
+            const auto& greeting = *tile->birthdayGreetingLabel();
+            const QRectF label = greeting.frame();
+            // The label centres its text in its frame.
+            const double textHeight = greeting.sizeThatFits(QSizeF(label.width(), 0)).height();
+            const double textTop = label.top() + std::max(0.0, (label.height() - textHeight) / 2);
+            EXPECT_GE(textTop - ring.bottom(), 4) << "room between the ring and the greeting";
+            EXPECT_GE(ring.top(), 0);
+            EXPECT_LE(textTop + textHeight, size.height()) << "the greeting stays on the tile";
+            EXPECT_EQ(tile->birthdayGreetingTopSpaceConstraint()->constant(), device == std::string("pad") ? -20 : -10);
+        }
+    }
 }
 
 // ---- Add-profile tile --------------------------------------------------------------------------

@@ -54,8 +54,9 @@ public:
     // field's value is the text typed in it).
     static QString valueOf(const View& view);
     // What a reader announces for `view`, published as its name: the label, then the value when
-    // that is text ("Cell1, Den store flyttedagen"). A slider or a text field is announced by its
-    // label alone, as readers say their value (a position in a range, the typed text) themselves.
+    // that is text and the label does not say it already ("Cell1, Den store flyttedagen"). A
+    // slider or a text field is announced by its label alone, as readers say their value (a
+    // position in a range, the typed text) themselves.
     static QString nameOf(const View& view);
 
     // Makes "VoiceOver running" follow whether an assistive technology is active (Qt's

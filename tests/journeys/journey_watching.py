@@ -174,7 +174,7 @@ def watching(d, data_root):
 
 def clock(d):
     """The live player's clock in seconds of the day (the controls shown first when they hid)."""
-    if not any(e.name == "Medgått tid" for e in d.elements()):
+    if not any(d.label(e) == "Medgått tid" for e in d.elements()):
         shown_controls(d)
     return seconds_of(d.value(d.find("Medgått tid", timeout=5)))
 
@@ -240,7 +240,7 @@ def settled_clock(d, since, limit):
     button shows in its place), that advance with the wall clock; None when none come."""
     first = None
     while time.time() < since + limit:
-        shown = {e.name: e for e in d.elements()}
+        shown = {d.label(e): e for e in d.elements()}
         if "Tidslinje" not in shown:
             shown_controls(d)
             continue

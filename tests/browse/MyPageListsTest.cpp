@@ -130,6 +130,25 @@ TEST_F(MyPageLists, ANewEpisodeTapLogsItsOwnActionWithTheSeriesId)
                            "My page|Content section@position|SectionName: newepisode;1"}));
 }
 
+TEST_F(MyPageLists, AGeoBlockedNewEpisodeAbroadIsDimmedAndATapOnItDoesNothing)
+{
+    QJsonObject abroad = episodeJson("GEONEW", "SER9");
+    abroad.insert("usageRights", openRights(true));
+    DataHandler::sharedDataHandler().addEpisodeToNewEpisodes(Program(abroad));
+    answerProgram(abroad);
+    isNorwegianIp = false;
+    const std::shared_ptr<void> backHome(nullptr, [](void*) { isNorwegianIp = true; });
+    openMyPage();
+    auto cell = tile(newEpisodeCollection(), newEpisodeSection(), 0);
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->isUserInteractionEnabled());
+    const qsizetype eventsBefore = events().size();
+    tapTile(newEpisodeCollection(), newEpisodeSection(), 0);
+    EXPECT_FALSE(myPage->presentedViewController()) << "no programme page";
+    EXPECT_EQ(events().size(), eventsBefore) << events().mid(eventsBefore).join(", ").toStdString();
+    EXPECT_TRUE(server.requestsTo("/v1/programs/GEONEW").isEmpty());
+}
+
 TEST_F(MyPageLists, ReturnWithoutChangeGrowsTheBarAndAsksNothing)
 {
     const QJsonObject first = episodeJson("FIRST", "S1");

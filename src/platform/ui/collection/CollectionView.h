@@ -153,7 +153,8 @@ public:
     std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryElementOfKind(
         const QString& kind, const IndexPath& indexPath);
 
-    // Selection. The calls below tell the delegate nothing; touches do.
+    // Selection. The calls below tell the delegate nothing; touches do. A touch highlights and
+    // selects only an item whose cell on display takes touches (shown, user interaction on).
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
@@ -214,6 +215,8 @@ private:
     std::optional<UpdateMapping> mapUpdates(const std::vector<int>& oldCounts, const PendingUpdates& updates) const;
     void applyMapping(const UpdateMapping& mapping);
     void setHighlighted(const std::optional<IndexPath>& indexPath);
+    // The item a finger at `point` touches: the one there whose cell takes touches.
+    std::optional<IndexPath> touchableItemAtPoint(const QPointF& point);
     void selectFromTouch(const IndexPath& indexPath);
 
     std::shared_ptr<CollectionViewLayout> layout_;

@@ -29,7 +29,7 @@ void CollectionView::touchesBegan(const TouchList& touches)
     trackedTouch_ = touch.get();
     if (caught)
         return;  // the finger stopped the scrolling: no tap on an item
-    touchedItem_ = indexPathForItemAtPoint(touch->locationInView(this));
+    touchedItem_ = touchableItemAtPoint(touch->locationInView(this));
     if (!touchedItem_)
         return;
     auto listener = delegate();
@@ -52,8 +52,20 @@ void CollectionView::touchesEnded(const TouchList& touches)
     const auto item = touchedItem_;
     touchedItem_.reset();
     setHighlighted(std::nullopt);
-    if (item && indexPathForItemAtPoint(touch->locationInView(this)) == item)
+    if (item && touchableItemAtPoint(touch->locationInView(this)) == item)
         selectFromTouch(*item);
+}
+
+std::optional<IndexPath> CollectionView::touchableItemAtPoint(const QPointF& point)
+{
+    // A cell that takes no touches, or is hidden, lets a finger through to nothing: its item is
+    // neither highlighted nor selected, whatever lies at that point in the layout.
+    const auto item = indexPathForItemAtPoint(point);
+    if (!item)
+        return std::nullopt;
+    if (auto cell = cellForItemAtIndexPath(*item); cell && (cell->isHidden() || !cell->isUserInteractionEnabled()))
+        return std::nullopt;
+    return item;
 }
 
 void CollectionView::touchesCancelled(const TouchList& touches)

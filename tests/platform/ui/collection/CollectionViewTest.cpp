@@ -282,6 +282,47 @@ TEST(CollectionView, ATapHighlightsThenSelectsAndADragOnlyHighlights)
         << source->events.join(' ').toStdString();
 }
 
+TEST(CollectionView, ACellThatTakesNoTouchesOrIsHiddenIsNeitherHighlightedNorSelected)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CollectionViewCell&)> change;
+    };
+    const Case cases[] = {
+        {"takes no touches", [](CollectionViewCell& cell) { cell.setUserInteractionEnabled(false); }},
+        {"hidden", [](CollectionViewCell& cell) { cell.setHidden(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLoop loop;
+        auto window = std::make_shared<Window>(QSizeF(1024, 768));
+        auto source = std::make_shared<TileSource>();
+        source->counts = {20};
+        auto view = makeCollectionView(QRectF(0, 100, 500, 100), horizontalFlow(), source);
+        window->addSubview(view);
+        view->layoutIfNeeded();
+        TouchInjector touches(window);
+        touches.setClockAdvance([&](double seconds) { loop.advance(seconds); });
+
+        auto cell = view->cellForItemAtIndexPath(IndexPath(0, 2));
+        ASSERT_TRUE(cell);
+        const QPointF centre = cell->frame().center() - view->contentOffset() + view->frame().topLeft();
+        c.change(*cell);
+        touches.tap(centre);
+        EXPECT_TRUE(source->events.isEmpty()) << source->events.join(' ').toStdString();
+        EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+
+        // Its neighbour, and the cell itself once it takes touches again, are selected as before.
+        touches.tap(*view->cellForItemAtIndexPath(IndexPath(0, 3)));
+        EXPECT_EQ(source->events, (QStringList {"highlight:0.3", "unhighlight:0.3", "select:0.3"}));
+        cell->setUserInteractionEnabled(true);
+        cell->setHidden(false);
+        source->events.clear();
+        touches.tap(centre);
+        EXPECT_EQ(source->events, (QStringList {"highlight:0.2", "unhighlight:0.2", "deselect:0.3", "select:0.2"}));
+    }
+}
+
 TEST(CollectionView, ScrollsToAnItemLeftOrCentredWithinTheContent)
 {
     TestLoop loop;

@@ -27,3 +27,8 @@ FetchError FetchError::unserialisableBody()
 {
     return FetchError { QStringLiteral("The request body cannot be written as JSON"), unsendableRequestCode, {} };
 }
+
+FetchError FetchError::unsendableRequest(const QString& message)
+{
+    return FetchError { message, unsendableRequestCode, {} };
+}

@@ -38,6 +38,8 @@ struct FetchError {
     static FetchError unusableAnswer(const QString& message);
     // A POST body that cannot be written as JSON; the request is not sent.
     static FetchError unserialisableBody();
+    // Any other request this app cannot put together, e.g. a picture of no width; not sent.
+    static FetchError unsendableRequest(const QString& message);
 
     bool isMustUpdate() const { return domain == mustUpdateDomain() && code == mustUpdateCode; }
 

@@ -29,6 +29,8 @@
 // pages are told apart from pictures that way. Failure blocks receive the HTTP client's error
 // unchanged when no answer came (no connection, timeout, ...) or one of:
 //   "Id is empty!"                 404  the id is empty; nothing is sent
+//   "Image <id> cannot be fetched at width <w>"
+//                                  400  a download at a width of 0 or less; nothing is sent
 //   "Image <id> gave server error" 503  the answer brought fewer than 1024 bytes
 //   "Image <id> returned nil"      503  the answer is no picture
 class ImageFetcher {

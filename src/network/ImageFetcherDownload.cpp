@@ -32,6 +32,12 @@ void ImageFetcher::State::download(const std::shared_ptr<State>& state, const QS
             failure(FetchError::notFound(QStringLiteral("Id is empty!")));
         return;
     }
+    // A view asked before it was laid out has no width yet: the service cannot scale to that.
+    if (width <= 0) {
+        if (failure)
+            failure(FetchError::unsendableRequest(QStringLiteral("Image %1 cannot be fetched at width %2").arg(imageId).arg(width)));
+        return;
+    }
 
     platform::net::HttpRequest request(imageURL(imageId, width));
     request.timeoutMs = requestTimeoutMs;

@@ -221,20 +221,46 @@ TEST_F(ImageFetcherDownloadTest, ARequestWithoutAnAnswerFailsWithTheClientsError
     EXPECT_EQ(activity.numberOfActivities(), 0u);
 }
 
-TEST_F(ImageFetcherDownloadTest, AnEmptyIdFailsAtOnceAndSendsNothing)
+TEST_F(ImageFetcherDownloadTest, AnEmptyIdOrNoWidthFailsAtOnceAndSendsNothing)
 {
-    for (bool quick : { false, true }) {
-        Outcome outcome;
-        if (quick)
-            fetcher.fetchQuickImageWithId("", 300, successInto(outcome), failureInto(outcome));
-        else
-            fetcher.fetchImageWithId("", 300, successInto(outcome), failureInto(outcome));
-        ASSERT_TRUE(outcome.error) << "fails before the call returns";
-        EXPECT_EQ(*outcome.error, FetchError::notFound("Id is empty!"));
+    struct Case {
+        const char* id;
+        int width;
+        FetchError error;
+    };
+    const Case cases[] {
+        { "", 300, FetchError::notFound("Id is empty!") },
+        // A view not yet laid out has no width to ask for.
+        { "ep-unsized", 0, FetchError::unsendableRequest("Image ep-unsized cannot be fetched at width 0") },
+        { "ep-negative", -20, FetchError::unsendableRequest("Image ep-negative cannot be fetched at width -20") },
+    };
+    for (const Case& c : cases) {
+        for (bool quick : { false, true }) {
+            SCOPED_TRACE(testing::Message() << c.id << " " << c.width << (quick ? " quick" : ""));
+            Outcome outcome;
+            if (quick)
+                fetcher.fetchQuickImageWithId(c.id, c.width, successInto(outcome), failureInto(outcome));
+            else
+                fetcher.fetchImageWithId(c.id, c.width, successInto(outcome), failureInto(outcome));
+            ASSERT_TRUE(outcome.error) << "fails before the call returns";
+            EXPECT_EQ(*outcome.error, c.error);
+            EXPECT_TRUE(outcome.images.isEmpty());
+        }
     }
     settle();
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(activity.numberOfActivities(), 0u);
+    EXPECT_TRUE(fetcher.imageDictionary().isEmpty());
+
+    // A picture already kept is still served at once to a quick fetch of no width.
+    seedCache({ { "serie-kept", 300, jpeg(300) } });
+    fetcher.reloadCache();
+    Outcome kept;
+    fetcher.fetchQuickImageWithId("serie-kept", 0, successInto(kept), failureInto(kept));
+    settle();
+    EXPECT_EQ(kept.images.size(), 1);
+    EXPECT_FALSE(kept.error);
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(ImageFetcherDownloadTest, ASecondWidthJoinsTheDictionaryLoadedAtStart)

@@ -7,6 +7,7 @@
 #include "Views/CustomButton.h"
 #include "Views/MyPageEpisodeCollectionViewCell.h"
 #include "browse/ProgramInfoViewController.h"
+#include "network/ImageFetcher.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/collection/CollectionView.h"
 #include "platform/ui/image/ImageView.h"
@@ -100,6 +101,21 @@ TEST_F(PlayerEpisodesTest, PreviousAndNextShowWhereTheListHasSomewhereToGo)
         player->exitButtonTapped(nullptr);
         loop.advance(1);
     }
+}
+
+TEST_F(PlayerEpisodesTest, OpenedWithoutAnimationTheNeighboursPicturesAreAskedAtTheScreensWidth)
+{
+    ImageFetcher::sharedFetcher().invalidateImageCache();
+    openEpisodes({"E1", "E2", "E3"}, "E2", {});
+    settle();
+    const int width = int(platform::Device::current().screenSize().width() * platform::Device::current().scale());
+    QStringList asked;
+    for (const auto& request : server.requestsTo("/images"))
+        asked << request.queryItem("glimmerId") + "@" + request.queryItem("width");
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList {QStringLiteral("img-E1@%1").arg(width), QStringLiteral("img-E3@%1").arg(width)}));
+    player->exitButtonTapped(nullptr);
+    loop.advance(1);
 }
 
 TEST_F(PlayerEpisodesTest, TheEndOfAMiddleEpisodeSlidesToTheNextWhichPlaysAfterTheCountdown)

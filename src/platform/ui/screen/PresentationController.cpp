@@ -183,6 +183,9 @@ void PresentationController::finishPresentation(TransitionContext& context, bool
                 presenterView->removeFromSuperview();
             }
         }
+        // A screen appears laid out, animated or not: what it does on appearing may read the
+        // frames of its views.
+        toView->layoutIfNeeded();
         if (presenterDisappears)
             presenter->viewDidDisappear(animated);
         presented->viewDidAppear(animated);
@@ -323,8 +326,10 @@ void PresentationController::finishDismissal(TransitionContext& context, const s
         }
         for (const auto& screen : disappearing)
             screen->viewDidDisappear(animated);
-        if (presenterAppears)
+        if (presenterAppears) {
+            presenterView->layoutIfNeeded();
             presenter->viewDidAppear(animated);
+        }
         return;
     }
 

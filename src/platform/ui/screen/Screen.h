@@ -63,8 +63,9 @@ private:
 // screen and goes away, and presents other screens over itself.
 //
 // Life: view() runs loadView and viewDidLoad once; viewWillAppear / viewDidAppear when it comes
-// on display (as the window's root or presented), viewWillDisappear / viewDidDisappear when it
-// goes; viewWillLayoutSubviews / viewDidLayoutSubviews around each layout of its root view.
+// on display (as the window's root or presented; a presented screen, or a presenter coming back,
+// is laid out before viewDidAppear), viewWillDisappear / viewDidDisappear when it goes;
+// viewWillLayoutSubviews / viewDidLayoutSubviews around each layout of its root view.
 //
 // Presentation: present() shows another screen over this one in the presented screen's
 // modalPresentationStyle, animated by the presented screen's transitioning delegate's animator

@@ -171,6 +171,56 @@ TEST_F(PresentationTest, CurrentContextTakesThePlaceOfThePresentersView)
     EXPECT_EQ(b->view()->superview(), nullptr);
 }
 
+namespace {
+
+// Lays a picture out across its width and, on appearing, reads that width (as a screen that
+// asks for pictures of its views' size does).
+class WidthReadingScreen : public AppearanceLoggingScreen {
+public:
+    using AppearanceLoggingScreen::AppearanceLoggingScreen;
+    std::shared_ptr<View> picture = std::make_shared<View>();
+
+    void viewDidLoad() override { view()->addSubview(picture); }
+    void viewDidLayoutSubviews() override
+    {
+        picture->setFrame(QRectF(0, 0, view()->bounds().width(), 100));
+        log() << name() + ":laidOut";
+    }
+    void viewDidAppear(bool animated) override
+    {
+        AppearanceLoggingScreen::viewDidAppear(animated);
+        log() << name() + ":sees " + QString::number(picture->bounds().width());
+    }
+};
+
+} // namespace
+
+TEST_F(PresentationTest, AScreenIsLaidOutBeforeItAppearsAnimatedOrNot)
+{
+    for (bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        auto b = std::make_shared<WidthReadingScreen>("B", log);
+        log.clear();
+        root->present(b, animated);
+        loop.advance(0.5);
+        const QStringList appearing = log.filter("B:");
+        ASSERT_FALSE(appearing.isEmpty());
+        EXPECT_EQ(appearing.mid(appearing.indexOf("B:didAppear")), (QStringList {"B:didAppear", "B:sees 1024"}));
+        EXPECT_TRUE(appearing.contains("B:laidOut"));
+        root->dismiss(false);
+    }
+
+    // A presenter coming back that must be laid out again is, before it appears.
+    auto lower = std::make_shared<WidthReadingScreen>("L", log);
+    window->setRootScreen(lower);
+    loop.advance(0.1);
+    lower->present(make("B"), false);
+    lower->view()->setNeedsLayout();
+    log.clear();
+    lower->dismiss(false);
+    EXPECT_EQ(log.filter("L:"), (QStringList {"L:willAppear", "L:laidOut", "L:didAppear", "L:sees 1024"}));
+}
+
 TEST(Screen, LandscapeOnly)
 {
     Screen screen;

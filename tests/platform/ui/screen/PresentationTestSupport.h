@@ -21,6 +21,8 @@ public:
     QString name() const { return name_; }
 
 protected:
+    QStringList& log() { return log_; }
+
     void loadView() override
     {
         auto root = std::make_shared<platform::ui::ScreenView>();

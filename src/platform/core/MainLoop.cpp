@@ -62,7 +62,24 @@ double MainLoop::nowSeconds()
 
 double MainLoop::currentSeconds() const
 {
+    const double held = heldSeconds_.load(std::memory_order_relaxed);
+    if (!std::isnan(held))
+        return held;
     return virtual_ ? virtualNow_ : wallSeconds();
+}
+
+MainLoop::HeldClock::HeldClock()
+{
+    MainLoop& loop = instance();
+    if (loop.holds_++ == 0)
+        loop.heldSeconds_.store(loop.currentSeconds(), std::memory_order_relaxed);
+}
+
+MainLoop::HeldClock::~HeldClock()
+{
+    MainLoop& loop = instance();
+    if (--loop.holds_ == 0)
+        loop.heldSeconds_.store(std::numeric_limits<double>::quiet_NaN(), std::memory_order_relaxed);
 }
 
 void MainLoop::post(std::function<void()> work)

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +50,17 @@ public:
     // time first. Returns false when nothing is due by then.
     bool runNextDue(double limitSeconds);
 
+    // While one is alive (on the main thread), the clock stands at the moment the outermost one
+    // was made, on the wall clock and on a virtual one alike: a frame's damage and its painting
+    // then see the animations at one instant, however long the painting takes.
+    class HeldClock {
+    public:
+        HeldClock();
+        ~HeldClock();
+        HeldClock(const HeldClock&) = delete;
+        HeldClock& operator=(const HeldClock&) = delete;
+    };
+
     MainLoop(const MainLoop&) = delete;
     MainLoop& operator=(const MainLoop&) = delete;
 
@@ -70,6 +83,9 @@ private:
 
     bool virtual_ = false;
     double virtualNow_ = 0;
+    int holds_ = 0;
+    // NaN while the clock runs; read from any thread.
+    std::atomic<double> heldSeconds_ { std::numeric_limits<double>::quiet_NaN() };
     std::uint64_t nextSequence_ = 1;
     std::map<Key, std::function<void()>> entries_;
     std::map<TaskId, Key> keysById_;

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 
 using namespace platform;
 
@@ -115,6 +116,32 @@ TEST(MainLoop, WallClockTimerFiresThroughTheEventLoop)
     while (!fired && QDateTime::currentDateTimeUtc() < deadline)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_TRUE(fired);
+}
+
+TEST(MainLoop, AHeldClockStandsStillUntilTheOutermostHoldEnds)
+{
+    {
+        // The wall clock.
+        std::optional<MainLoop::HeldClock> hold;
+        hold.emplace();
+        const double held = MainLoop::nowSeconds();
+        QThread::msleep(15);
+        EXPECT_EQ(MainLoop::nowSeconds(), held);
+        hold.reset();
+        EXPECT_GT(MainLoop::nowSeconds(), held);
+    }
+    TestLoop loop;
+    const QDateTime start = loop.now();
+    std::optional<MainLoop::HeldClock> outer;
+    outer.emplace();
+    MainLoop::instance().setVirtualNow(start.addMSecs(40));
+    {
+        MainLoop::HeldClock inner;
+        EXPECT_EQ(loop.now(), start) << "an inner hold keeps the outer instant";
+    }
+    EXPECT_EQ(loop.now(), start) << "still held by the outer hold";
+    outer.reset();
+    EXPECT_EQ(loop.now(), start.addMSecs(40)) << "the clock moved on underneath";
 }
 
 TEST(MainLoop, TimerIsNoLongerValidOnceTheTestLoopDropsItsEntry)

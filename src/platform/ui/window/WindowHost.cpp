@@ -48,12 +48,11 @@ protected:
     {
         // Anything changed since the update request (or an exposure) is painted too, and shown
         // with the next update.
-        const QRegion late = painter_.collectDamage(*window_, devicePixelRatio());
-        if (!late.isEmpty())
-            QMetaObject::invokeMethod(this, [this, late] { markDamage(late); }, Qt::QueuedConnection);
         QPainter painter(this);
         Renderer::setUpPainter(painter);
-        painter_.paint(painter, *window_, deviceRegion(event->region()) | late);
+        const QRegion late = painter_.paintFrame(painter, *window_, deviceRegion(event->region()));
+        if (!late.isEmpty())
+            QMetaObject::invokeMethod(this, [this, late] { markDamage(late); }, Qt::QueuedConnection);
     }
 
     // The mouse is one finger, two with Ctrl held (PointerFingers).

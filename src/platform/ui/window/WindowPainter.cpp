@@ -1,5 +1,6 @@
 #include "platform/ui/window/WindowPainter.h"
 
+#include "platform/core/MainLoop.h"
 #include "platform/ui/view/Layer.h"
 #include "platform/ui/view/LayerShadow.h"
 #include "platform/ui/view/View.h"
@@ -68,6 +69,7 @@ WindowPainter::~WindowPainter()
 
 QRegion WindowPainter::collectDamage(Window& window, double scale)
 {
+    MainLoop::HeldClock instant;
     window.layoutIfNeeded();
     ++frame_;
     const QSizeF points = window.bounds().size();
@@ -249,6 +251,7 @@ void WindowPainter::paint(QPainter& painter, Window& window, const QRegion& area
 {
     if (area.isEmpty())
         return;
+    MainLoop::HeldClock instant;
     const double ratio = painter.device()->devicePixelRatioF();
     std::vector<QRect> rectangles;
     if (area.rectCount() <= mostRectanglesPainted)
@@ -270,10 +273,13 @@ void WindowPainter::paint(QPainter& painter, Window& window, const QRegion& area
     Renderer::setPaintFilter(before);
 }
 
-QRegion WindowPainter::paintFrame(QPainter& painter, Window& window)
+QRegion WindowPainter::paintFrame(QPainter& painter, Window& window, const QRegion& alsoPaint)
 {
+    // Painting takes time; animations that moved on meanwhile would be drawn outside the damage
+    // collected for them, cut off there and left behind where nothing paints again.
+    MainLoop::HeldClock instant;
     const QRegion damage = collectDamage(window, painter.device()->devicePixelRatioF());
-    paint(painter, window, damage);
+    paint(painter, window, damage | alsoPaint);
     return damage;
 }
 

@@ -45,8 +45,10 @@ public:
     // the rest of the device is left as it was. Meant for the area of the last `collectDamage`
     // (and any more that needs painting): what lies outside the damage is left out.
     void paint(QPainter& painter, Window& window, const QRegion& area);
-    // Both: the damage collected and painted; returns it.
-    QRegion paintFrame(QPainter& painter, Window& window);
+    // Both, as the tree stands at one instant (the clock is held while the frame is made, so
+    // what is painted is what the damage was collected for): paints the damage and `alsoPaint`
+    // (device pixels); returns the damage.
+    QRegion paintFrame(QPainter& painter, Window& window, const QRegion& alsoPaint = QRegion());
 
     // Whether unchanged subtrees are kept as pictures (on by default).
     void setKeepsPictures(bool keeps) { keepsPictures_ = keeps; }

@@ -205,3 +205,62 @@ TEST(WindowPainter, KeepsPicturesOfUnchangedTilesAndDropsThemWhenTheyChangeOrLea
     EXPECT_EQ(differingPixels(plainFrame, Renderer::renderWindow(*scene.window, scale), 0), 0)
         << "without pictures it paints what the renderer paints";
 }
+
+namespace {
+
+// A backdrop that takes time to draw, as a big picture does on a busy machine: while `slow`,
+// the clock moves on each time it is drawn.
+class SlowBackdrop : public View {
+public:
+    using View::View;
+    bool slow = false;
+    void draw(QPainter& painter, const QRectF& rect) override
+    {
+        painter.fillRect(rect, QColor(30, 110, 210));
+        if (slow)
+            platform::MainLoop::instance().setVirtualNow(platform::MainLoop::now().addMSecs(6));
+    }
+};
+
+} // namespace
+
+TEST(WindowPainter, AFrameShowsTheTreeAtOneInstantHoweverLongItsPaintingTakes)
+{
+    TestLoop loop;
+    auto window = std::make_shared<Window>(QSizeF(320, 200));
+    auto backdrop = std::make_shared<SlowBackdrop>(QRectF(0, 0, 320, 200));
+    window->addSubview(backdrop);
+    // A panel that fades on the right, painted again in every frame, and a white ring that
+    // shrinks and flies from it to the top left corner, as a photo zooms into a button.
+    auto panel = std::make_shared<View>(QRectF(150, 0, 170, 200));
+    panel->setBackgroundColor(QColor(240, 200, 60));
+    window->addSubview(panel);
+    auto ring = std::make_shared<View>(QRectF(170, 90, 100, 100));
+    ring->layer()->setCornerRadius(50);
+    ring->layer()->setBorderWidth(12);
+    ring->layer()->setBorderColor(Qt::white);
+    window->addSubview(ring);
+
+    WindowPainter painter;
+    QImage frame = deviceImage();
+    paintFrame(painter, *window, frame);
+    View::animate(0.5, 0, AnimationCurve::EaseOut, [&] {
+        panel->setAlpha(0.2);
+        ring->setTransform(QTransform::fromScale(0.3, 0.3) * QTransform::fromTranslate(-190, -120));
+    });
+    auto& clock = platform::MainLoop::instance();
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        loop.advance(1.0 / 30);
+        const QDateTime instant = platform::MainLoop::now();
+        backdrop->slow = true;
+        paintFrame(painter, *window, frame);
+        backdrop->slow = false;
+        // The frame against the whole window as it stood when the frame began.
+        const QDateTime later = platform::MainLoop::now();
+        clock.setVirtualNow(instant);
+        const QImage expected = Renderer::renderWindow(*window, scale);
+        clock.setVirtualNow(later);
+        EXPECT_EQ(differingPixels(frame, expected, 8), 0) << "the ring cut off or left behind";
+    }
+}

@@ -172,8 +172,9 @@ void SelectUserViewController::loadView()
 
 void SelectUserViewController::buildLogo(const QSizeF& size)
 {
-    // The head in the middle of the screen, the lettering under it; the star and the eyes lie
-    // over the head (their pictures share its canvas) and show only during the blink.
+    // The head in the middle of the screen, the lettering under it; the eyes lie over the head
+    // (their picture shares its canvas) and the star over its upper right corner, in a box of
+    // its own so that the blink shuts it about its own middle. Both show only during the blink.
     const double headSide = isPad() ? 260 : 130;
     const QSizeF text = isPad() ? QSizeF(360, 110) : QSizeF(180, 55);
     logoContainerView_ = std::make_shared<View>(QRectF(QPointF(0, 0), size));
@@ -190,7 +191,10 @@ void SelectUserViewController::buildLogo(const QSizeF& size)
     };
     logoHeadImageView_ = part(kIntroLogoHeadImage, head);
     logoHeadEyeImageView_ = part(kIntroLogoEyesImage, head);
-    logoHeadStarImageView_ = part(kIntroLogoStarImage, head);
+    // The star's box on the head's 240-point canvas.
+    const double canvas = headSide / 240;
+    logoHeadStarImageView_ = part(kIntroLogoStarImage, QRectF(head.x() + 176 * canvas, head.y() + 16 * canvas,
+                                                              60 * canvas, 60 * canvas));
     logoTextImageView_ = part(kIntroLogoTextImage, QRectF((size.width() - text.width()) / 2,
                                                           head.bottom() + (isPad() ? 10 : 4), text.width(), text.height()));
     view()->addSubview(logoContainerView_);

@@ -84,6 +84,50 @@ TEST_F(ProfilePickerIntro, APlainStartBlinksTheLogoAndTheHeadLeapsAwayAsTheTiles
     EXPECT_EQ(sounds().size(), 1);
 }
 
+TEST_F(ProfilePickerIntro, TheBlinksStarShinesThenShutsToALineWhereItStandsAndOpensAgain)
+{
+    addProfiles(1);
+    show();
+    // Where the star is drawn: the window painted with the star alone of the logo's parts.
+    const auto starDrawn = [&] {
+        const std::shared_ptr<platform::ui::View> others[] = {picker->logoHeadImageView(), picker->logoHeadEyeImageView(),
+                                                              picker->logoTextImageView()};
+        for (const auto& part : others)
+            part->setHidden(true);
+        const QImage picture = platform::ui::Renderer::renderWindow(*window, 1);
+        for (const auto& part : others)
+            part->setHidden(false);
+        const QColor background = picture.pixelColor(0, 0);
+        QRect drawn;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor colour = picture.pixelColor(x, y);
+                if (std::abs(colour.red() - background.red()) + std::abs(colour.green() - background.green())
+                        + std::abs(colour.blue() - background.blue()) > 60)
+                    drawn |= QRect(x, y, 1, 1);
+            }
+        return drawn;
+    };
+
+    loop.advance(0.8);
+    const QRect open = starDrawn();
+    ASSERT_GT(open.height(), 30) << "a star as the blink begins";
+    loop.advance(0.5);  // 1.3 s
+    EXPECT_EQ(starDrawn(), open) << "still open just before it shuts";
+    loop.advance(0.15);  // 1.45 s
+    const QRect shutting = starDrawn();
+    EXPECT_LT(shutting.height(), open.height() / 3) << "shutting";
+    EXPECT_NEAR(shutting.center().y(), open.center().y(), 3) << "across the star's middle, where it shone";
+    EXPECT_NEAR(shutting.width(), open.width(), 4);
+    loop.advance(0.07);  // 1.52 s
+    const QRect shut = starDrawn();
+    EXPECT_LE(shut.height(), 2) << "shut to a line";
+    loop.advance(0.08);  // 1.6 s
+    const QRect opening = starDrawn();
+    EXPECT_GT(opening.height(), shut.height()) << "opening again";
+    EXPECT_TRUE(open.contains(opening)) << "where it shone";
+}
+
 TEST_F(ProfilePickerIntro, TheDefaultUserAloneKeepsTheHeadSaysHeiAndZoomsOnWithTheHeadsPicture)
 {
     {

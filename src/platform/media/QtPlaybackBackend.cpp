@@ -409,7 +409,9 @@ bool QtPlaybackBackend::seekHasArrived() const
 {
     if (isLive())
         return liveSeekHasArrived();
-    return std::abs(media_->position() / 1000.0 - liveSeekTarget_) <= liveSeekReachSeconds;
+    // A seek lost by a pipeline still settling on its first variant leaves the play head at the
+    // start: a place a few seconds in has not been reached either.
+    return std::abs(media_->position() / 1000.0 - liveSeekTarget_) <= onDemandSeekReachSeconds;
 }
 
 bool QtPlaybackBackend::liveSeekHasArrived() const

@@ -52,8 +52,11 @@ class QtPlaybackBackend : public PlaybackBackend {
 public:
     static constexpr double bufferAheadSeconds = 10;
     static constexpr double seekSettleSeconds = 1.5;
-    // How near its target (seconds) the play head of a seek counts as arrived.
+    // How near its target (seconds) the play head of a seek counts as arrived: on the live
+    // channel, whose position is only known roughly; in a programme, where a seek lands exactly
+    // and the play head may have played on a little before it is looked at.
     static constexpr double liveSeekReachSeconds = 15;
+    static constexpr double onDemandSeekReachSeconds = 4;
     static constexpr int liveSeekAttempts = 3;
     static constexpr double liveEdgeMarginSeconds = 10;
     // How long a seek waits for the tracks of a variant switch before it goes all the same.

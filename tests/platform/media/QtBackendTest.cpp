@@ -247,25 +247,29 @@ TEST_F(QtBackendTest, APlayersPipelineIsGoneSoonAfterThePlayer)
 TEST_F(QtBackendTest, ASeekAsSoonAsAProgrammeIsReadyIsWhereItPlays)
 {
     // A programme resumed where it was left: the engine seeks as soon as the item is ready, while
-    // the pipeline may still be settling on its first variant and lose the seek.
-    Asset::LoadStatus status{};
-    const auto asset = load("/hls/HVOR08030001/0/master.m3u8", &status);
-    ASSERT_EQ(status, Asset::LoadStatus::Loaded);
-    ASSERT_GT(asset->duration().toSeconds(), 600);
-    auto item = std::make_shared<PlayerItem>(asset);
-    auto player = std::make_shared<Player>(item);
-    player->setMuted(true);
-    player->play();
-    ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
-    if (cannotPlayHere(*item))
-        GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
-    ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay) << item->error().description().toStdString();
-    bool seekEnded = false;
-    player->seekToTime(Time::seconds(462), Time::zero(), Time::zero(), [&](bool) { seekEnded = true; });
-    ASSERT_TRUE(waitFor([&] { return seekEnded; }, 15)) << "the seek did not end";
-    EXPECT_NEAR(player->currentTime().toSeconds(), 462, 15);
-    pauseFor(3);
-    EXPECT_NEAR(player->currentTime().toSeconds(), 465, 15) << "the play head went back to the start";
+    // the pipeline may still be settling on its first variant and lose the seek. A place a few
+    // seconds in (an episode left soon after it began) is reached as surely as one far on.
+    for (const double target : {462.0, 13.0}) {
+        SCOPED_TRACE(target);
+        Asset::LoadStatus status{};
+        const auto asset = load("/hls/HVOR08030001/0/master.m3u8", &status);
+        ASSERT_EQ(status, Asset::LoadStatus::Loaded);
+        ASSERT_GT(asset->duration().toSeconds(), 600);
+        auto item = std::make_shared<PlayerItem>(asset);
+        auto player = std::make_shared<Player>(item);
+        player->setMuted(true);
+        player->play();
+        ASSERT_TRUE(waitFor([&] { return item->status() != PlayerItem::Status::Unknown; }, 10));
+        if (cannotPlayHere(*item))
+            GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
+        ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay) << item->error().description().toStdString();
+        bool seekEnded = false;
+        player->seekToTime(Time::seconds(target), Time::seconds(5), Time::seconds(5), [&](bool) { seekEnded = true; });
+        ASSERT_TRUE(waitFor([&] { return seekEnded; }, 15)) << "the seek did not end";
+        pauseFor(3);
+        EXPECT_GE(player->currentTime().toSeconds(), target) << "the play head went back to the start";
+        EXPECT_LE(player->currentTime().toSeconds(), target + 8);
+    }
 }
 
 TEST_F(QtBackendTest, AMissingStreamFailsWithinSeconds)

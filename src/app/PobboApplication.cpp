@@ -34,6 +34,7 @@ Q_LOGGING_CATEGORY(lcApp, "pobbo.app")
 
 constexpr double mediaWarmUpDelaySeconds = 1.5;
 constexpr int streamingPlugInsExitWaitMs = 5000;
+constexpr int backgroundWorkExitWaitMs = 5000;
 }
 
 platform::Device PobboStart::chooseDevice(const QString& profileName, QString* warning)
@@ -204,7 +205,7 @@ int runPobbo(int argc, char* argv[])
     // The desktop's media controls (and the now-playing information) go over the session bus.
     platform::media::MprisPublisher::shared().setSessionBusAllowed(true);
     if (!platform::ui::Application::installTerminationSignalHandlers())
-        qCWarning(lcApp) << "SIGINT and SIGTERM handlers could not be installed; they will end the app without its termination rules";
+        qCWarning(lcApp) << "SIGINT, SIGTERM and SIGHUP handlers could not be installed; they will end the app without its termination rules";
 
     application.launch();
     platform::ui::WindowHost host(window);
@@ -246,7 +247,9 @@ int runPobbo(int argc, char* argv[])
     snapshot.cancel();
     // A quit that did not come through the termination rules (the last window closed, say).
     application.terminate();
-    // The process does not end under a plug-in being loaded.
+    // The process does not end under a plug-in being loaded, nor under a cache file being
+    // written in the background by the termination rules.
     platform::media::StreamingPlugIns::waitUntilLoaded(streamingPlugInsExitWaitMs);
+    platform::BackgroundQueue::waitForIdle(backgroundWorkExitWaitMs);
     return result;
 }

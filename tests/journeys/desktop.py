@@ -1,6 +1,8 @@
 """The desktop a journey runs on: a virtual X server, the loopback catalogue server and the app,
 found and driven through the accessibility bus (AT-SPI) and real X input."""
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
@@ -37,6 +39,44 @@ def pixels(png, extents):
 
 def distance(a, b):
     return sum(abs(p - q) for p, q in zip(a, b))
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(window):
+    """What a window manager sends a window whose close button was pressed: the client message
+    WM_PROTOCOLS / WM_DELETE_WINDOW."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(os.environ["DISPLAY"].encode())
+    if not display:
+        raise JourneyFailure("cannot open the X display to close a window")
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
 
 
 class Desktop:
@@ -120,6 +160,21 @@ class Desktop:
                 self.app.kill()
                 self.app.wait()
         self.processes.remove(self.app)
+
+    def close_window(self, timeout=15):
+        """Closes the app's window as a window manager's close button does (WM_DELETE_WINDOW) and
+        waits for the app to end; its exit status."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)],
+                               capture_output=True, text=True).stdout.split()
+        if not found:
+            self.fail("the app's window is not on the X server")
+        send_delete_window(int(found[0]))
+        try:
+            self.app.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.fail("the app did not end within %d s of its window being closed" % timeout)
+        self.processes.remove(self.app)
+        return self.app.returncode
 
     def close(self):
         for process in self.processes:

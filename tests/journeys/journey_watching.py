@@ -1,5 +1,6 @@
 """Journeys of watching: an episode from the quilt to My page and back after a restart, the live
-channel's time shift, and what survives a killed app and a lost network."""
+channel's time shift, the place kept when the app is ended while it plays (cleanly or killed), and a
+lost network."""
 
 import re
 import signal
@@ -335,11 +336,91 @@ def play_first_tile(d):
     d.find("Tidslinje", "slider", timeout=20)
 
 
+def played_to(d, seconds):
+    """Lets the player play until its elapsed time reaches `seconds`; the last reading."""
+    readings = []
+
+    def reached():
+        # The controls hide again after a while: a reading is taken only while they show.
+        reading = next((n for n in d.names() if n.startswith("Medgått tid")), None)
+        if reading is None:
+            shown_controls(d)
+            return False
+        readings.append(seconds_of(reading))
+        return readings[-1] is not None and readings[-1] >= seconds
+
+    d.wait_for("%d seconds played" % seconds, reached, timeout=30)
+    return readings[-1]
+
+
+def stored_place(d, data_root, title, stopped_at, how):
+    """The episode's stored watched time, checked to be where the app was ended."""
+    rows = [row for row in stored(data_root, "select episodeTitle, watchedTime from WatchedEpisode") if title.startswith(row[0])]
+    d.check(len(rows) == 1 and stopped_at <= rows[0][1] <= stopped_at + 5,
+            "ended by %s at %d s, the episode is stored where it stopped: %r" % (how, stopped_at, rows))
+    return rows[0][0]
+
+
+def open_from_last_seen(d, episode, what):
+    """My page lists the episode under "Sist sett"; its tile opens its page, which plays it."""
+    d.click("Min side")
+    d.find("Sist sett", "label")
+    d.settled(episode, prefix=True)
+    d.shot(what)
+    d.click(episode, prefix=True)
+    d.find("Spill av", "push button")
+    d.click("Spill av")
+    d.find("Tidslinje", "slider", timeout=20)
+
+
+def resumes_at(d, seconds, what):
+    """The player just opened moves its play head to `seconds` once the stream is ready, sooner
+    than a start from the beginning could play there."""
+    played = []
+
+    def resumed():
+        reading = next((n for n in d.names() if n.startswith("Medgått tid")), None)
+        if reading is None:
+            shown_controls(d)
+            return False
+        played.append(seconds_of(reading))
+        return played[-1] is not None and played[-1] >= seconds - 1
+
+    d.wait_for("the play head at %d s" % seconds, resumed, timeout=min(8, seconds - 3))
+    d.shot(what)
+    d.check(played[-1] <= seconds + 8, "the episode resumes at %d s, found %r" % (seconds, played))
+
+
 def killed(d, data_root):
-    # An episode watched and left, then another start killed (SIGKILL) while it plays: started
-    # again, the app has every profile, setting and watched episode stored before the kill.
+    # An episode watched for the first time, the app ended cleanly while it plays (SIGTERM, as a
+    # log-out or Ctrl-C ends it), then again by the window's close button: each next start lists
+    # it under "Sist sett" and resumes it where it stopped.
     d.data_root = data_root
     with_named_child(d, data_root)
+    into_main_screen(d)
+    play_first_tile(d)
+    title = d.value(d.find("Programtittel"))
+    video_moves(d, "playing-when-ended")
+    stopped_at = played_to(d, 12)
+    d.stop_app()
+    d.check(d.app.returncode == 0, "SIGTERM ends the app in order (status %r)" % d.app.returncode)
+    episode = stored_place(d, data_root, title, stopped_at, "SIGTERM")
+
+    into_main_screen(d)
+    open_from_last_seen(d, episode, "last-seen-after-sigterm")
+    resumes_at(d, stopped_at, "resumed-after-sigterm")
+    stopped_at = played_to(d, stopped_at + 4)
+    status = d.close_window()
+    d.check(status == 0, "closing the window ends the app in order (status %r)" % status)
+    stored_place(d, data_root, title, stopped_at, "the window's close button")
+
+    into_main_screen(d)
+    open_from_last_seen(d, episode, "last-seen-after-close")
+    resumes_at(d, stopped_at, "resumed-after-close")
+    d.stop_app()
+
+    # An episode watched and left, then another start killed (SIGKILL) while it plays: started
+    # again, the app has every profile, setting and watched episode stored before the kill.
     into_main_screen(d)
     play_first_tile(d)
     video_moves(d, "playing")
@@ -362,7 +443,7 @@ def killed(d, data_root):
     d.check(stored(data_root, "select name from UserProfile order by name") == profiles,
             "the profiles survive the kill: %r" % (stored(data_root, "select name from UserProfile"),))
     after = dict(stored(data_root, "select episodeTitle, watchedTime from WatchedEpisode"))
-    kept = all(title in after and after[title] >= seconds for title, seconds in watched.items())
+    kept = all(name in after and after[name] >= seconds for name, seconds in watched.items())
     d.check(kept, "the watched episodes survive the kill: before %r, after %r" % (watched, after))
     missing = sorted(key for key in settings if key not in preferences(data_root))
     d.check(not missing, "the settings survive the kill; missing: %s" % ", ".join(missing))

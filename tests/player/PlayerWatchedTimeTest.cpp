@@ -152,6 +152,26 @@ TEST_F(PlayerWatchedTimeTest, GoingToTheBackgroundStoresTheTimeEachTimeWithoutAP
     application.resetForTests();
 }
 
+TEST_F(PlayerWatchedTimeTest, EndingTheAppWhilePlayingKeepsThePlaceForTheNextStart)
+{
+    // A first watch, never stored before, ended by the desktop (a log-out, Ctrl-C) mid-play.
+    auto screen = openAndPlay();
+    playFor(7);
+    ASSERT_EQ(storedSeconds("E1"), std::nullopt);
+    auto& application = platform::ui::Application::shared();
+    application.resetForTests();
+    application.launch({});
+    application.terminate();
+    loop.drainPosted();
+    EXPECT_TRUE(events().filter("|Play progress|").isEmpty());
+
+    // What the next start reads from the store.
+    DataHandler::resetSharedForTests();
+    DataHandler::sharedDataHandler().loadLastActiveUser();
+    EXPECT_EQ(storedSeconds("E1"), 7);
+    application.resetForTests();
+}
+
 TEST_F(PlayerWatchedTimeTest, LeavingDuringExternalPlaybackFillsTheMiniPlayerUnlessWatchedThrough)
 {
     struct Case {

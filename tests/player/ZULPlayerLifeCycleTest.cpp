@@ -78,7 +78,10 @@ TEST_F(EngineLifeCycle, TerminatingTheApplicationReleasesTheEngineAfterTheAppDel
     EXPECT_FALSE(engine.hasTimeObserver());
     EXPECT_NE(engine.playerLayer(), layer);
 
-    // No notice reaches the engine any more: a stall no longer pauses it.
+    // The app went through the background on its way out, which paused it. Set going again,
+    // no notice reaches the engine any more: a stall no longer pauses it.
+    EXPECT_EQ(engine.player()->rate(), 0);
+    engine.player()->play();
     ASSERT_GT(engine.player()->rate(), 0);
     playback().stall();
     EXPECT_GT(engine.player()->rate(), 0);

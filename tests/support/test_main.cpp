@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/core/Files.h"
+#include "platform/core/MainLoop.h"
 
 // Every test binary runs as a Qt GUI application (offscreen) with a private data root, so no
 // test touches the user's data and the binaries can run in parallel. Screens see a Wi-Fi
@@ -21,5 +22,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir dataRoot;
     platform::Files::setDataRoot(dataRoot.path());
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work still running in the background (a picture written to the cache, a store saved) is
+    // let finish before the data root and the application go.
+    platform::BackgroundQueue::waitForIdle();
+    return result;
 }

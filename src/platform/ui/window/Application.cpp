@@ -98,6 +98,9 @@ void Application::terminate()
 {
     if (terminating_)
         return;
+    // An app always leaves the screen before it ends: what the background rules keep (the time
+    // watched, the close date) is kept however the app is ended.
+    enterBackground();
     terminating_ = true;
     if (auto delegate = delegate_)
         delegate->willTerminate();

@@ -29,9 +29,10 @@ enum class ApplicationState {
 // delegate through the app's life and hands it notifications and remote-control events. All calls
 // are made on the main thread.
 //
-// Life: launch -> active; background <-> foreground -> active; terminate once, after which no
-// other life-cycle event is delivered. Events that make no sense in the current state (entering
-// the foreground while in front, anything but termination before launch) are ignored.
+// Life: launch -> active; background <-> foreground -> active; (background ->) terminate once,
+// after which no other life-cycle event is delivered. Events that make no sense in the current
+// state (entering the foreground while in front, anything but termination before launch) are
+// ignored.
 class Application {
 public:
     Application();
@@ -59,17 +60,20 @@ public:
     void enterBackground();
     void enterForeground();
     void becomeActive();
-    // Runs the delegate's termination rules once; later calls do nothing.
+    // Ends the app once; later calls do nothing. A launched app that is not in the background
+    // goes there first (delegate and notification), then the delegate's termination rules run
+    // and the termination is posted.
     void terminate();
 
     // Follows the Qt application's state: Active returns from the background (foreground, then
     // active); Inactive leaves the active state (or, from the background, enters the foreground);
     // Hidden and Suspended send the app to the background. A regular quit of the Qt application
-    // terminates the app. Call once the Qt application exists.
+    // (its last window closed, the desktop session's end) terminates the app. Call once the Qt
+    // application exists.
     void connectToQtApplicationState();
     void applyQtApplicationState(Qt::ApplicationState qtState);
 
-    // SIGINT and SIGTERM end the app in order: the signal is carried to the main thread, where the
+    // SIGINT, SIGTERM and SIGHUP end the app in order: the signal is carried to the main thread, where the
     // app terminates and then the Qt event loop quits. Returns false when the handlers could not be
     // installed.
     static bool installTerminationSignalHandlers();

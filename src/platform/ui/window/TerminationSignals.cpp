@@ -17,7 +17,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr std::array<int, 2> handledSignals { SIGINT, SIGTERM };
+constexpr std::array<int, 3> handledSignals { SIGINT, SIGTERM, SIGHUP };
 
 // [0] is written by the handler, [1] read by the main thread.
 int signalSockets[2] = { -1, -1 };

@@ -4,9 +4,10 @@
 
 namespace platform::ui {
 
-// Turns SIGINT and SIGTERM into a call on the main thread. The signal handler only writes one
-// byte into a socket pair (which is safe inside a handler); a socket notifier in the main thread
-// reads it and runs the action there, where any code may run.
+// Turns SIGINT, SIGTERM and SIGHUP (the session that started the app has ended) into a call on
+// the main thread. The signal handler only writes one byte into a socket pair (which is safe
+// inside a handler); a socket notifier in the main thread reads it and runs the action there,
+// where any code may run.
 class TerminationSignals {
 public:
     // Installs the handlers on first call and sets the action; must be called on the main thread

@@ -52,7 +52,7 @@ TEST_F(ApplicationNotifications, EachStepIsPostedRightAfterTheDelegateHasRunIt)
     app.terminate();
     EXPECT_EQ(delegate->calls, (QStringList{"launch", "active", "posted active", "background", "posted background",
                                             "foreground", "posted foreground", "active", "posted active",
-                                            "terminate", "posted terminate"}));
+                                            "background", "posted background", "terminate", "posted terminate"}));
 }
 
 TEST_F(ApplicationNotifications, StepsTheApplicationIgnoresPostNothing)
@@ -68,7 +68,7 @@ TEST_F(ApplicationNotifications, StepsTheApplicationIgnoresPostNothing)
          {"launch", "active", "posted active", "background", "posted background"}},
         {"terminate twice, then background",
          [](Application& a) { a.launch(); a.terminate(); a.terminate(); a.enterBackground(); },
-         {"launch", "active", "posted active", "terminate", "posted terminate"}},
+         {"launch", "active", "posted active", "background", "posted background", "terminate", "posted terminate"}},
         {"terminate before launch", [](Application& a) { a.terminate(); a.launch(); },
          {"terminate", "posted terminate"}},
     };

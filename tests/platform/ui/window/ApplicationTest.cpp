@@ -41,7 +41,40 @@ TEST_F(ApplicationLife, EventsReachTheDelegateInOrderAndMoveTheState)
     EXPECT_TRUE(app.isTerminating());
 
     EXPECT_EQ(delegate->calls,
-              (QStringList{"launch", "active", "background", "foreground", "active", "terminate"}));
+              (QStringList{"launch", "active", "background", "foreground", "active", "background", "terminate"}));
+}
+
+TEST_F(ApplicationLife, TerminationPassesThroughTheBackgroundFromWhereverTheAppStands)
+{
+    // However the app is ended, what its background rules keep is kept: it leaves the screen
+    // first, unless it already has.
+    struct Case {
+        const char* name;
+        std::function<void(Application&)> before;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"active", [](Application& a) { a.launch(); }, {"launch", "active", "background", "terminate"}},
+        {"inactive: the window lost the focus",
+         [](Application& a) { a.launch(); a.applyQtApplicationState(Qt::ApplicationInactive); },
+         {"launch", "active", "background", "terminate"}},
+        {"on the way back from the background", [](Application& a) { a.launch(); a.enterBackground(); a.enterForeground(); },
+         {"launch", "active", "background", "foreground", "background", "terminate"}},
+        {"in the background", [](Application& a) { a.launch(); a.enterBackground(); },
+         {"launch", "active", "background", "terminate"}},
+        {"never launched", [](Application&) {}, {"terminate"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application fresh;
+        auto recorder = std::make_shared<RecordingDelegate>();
+        fresh.setDelegate(recorder);
+        c.before(fresh);
+        fresh.terminate();
+        fresh.terminate();
+        EXPECT_EQ(recorder->calls, c.expected);
+        EXPECT_TRUE(fresh.isTerminating());
+    }
 }
 
 TEST_F(ApplicationLife, EventsOutOfPlaceAreIgnored)
@@ -62,7 +95,7 @@ TEST_F(ApplicationLife, EventsOutOfPlaceAreIgnored)
              a.launch(); a.terminate(); a.terminate(); a.enterBackground(); a.enterForeground(); a.becomeActive();
              a.deliverRemoteControlEvent({RemoteControlEvent::Type::RemoteControl, RemoteControlEvent::Subtype::Play});
          },
-         {"launch", "active", "terminate"}},
+         {"launch", "active", "background", "terminate"}},
         {"terminate before launch", [](Application& a) { a.terminate(); a.launch(); }, {"terminate"}},
     };
     for (const auto& c : cases) {

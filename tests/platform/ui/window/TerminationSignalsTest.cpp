@@ -12,7 +12,7 @@ using namespace platform::ui;
 TEST(TerminationSignals, ASignalRunsTheTerminationRulesOnTheMainThread)
 {
     ASSERT_TRUE(Application::installTerminationSignalHandlers());
-    for (int signalNumber : {SIGTERM, SIGINT}) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         auto& app = Application::shared();
         app.resetForTests();
         auto delegate = std::make_shared<RecordingDelegate>();
@@ -26,7 +26,7 @@ TEST(TerminationSignals, ASignalRunsTheTerminationRulesOnTheMainThread)
         TestLoop loop;
         EXPECT_TRUE(loop.runUntil([&] { return delegate->calls.contains("terminate"); }, 5.0)) << signalNumber;
         EXPECT_TRUE(app.isTerminating());
-        EXPECT_EQ(delegate->calls, (QStringList{"launch", "active", "terminate"}));
+        EXPECT_EQ(delegate->calls, (QStringList{"launch", "active", "background", "terminate"}));
     }
     Application::shared().resetForTests();
 }

@@ -30,7 +30,11 @@ void drawImageCached(QPainter& painter, const QImage& pixels, const QRectF& targ
     if (pixelsRect.isEmpty())
         return;
     if (moving && !cache.isNull() && cacheKey == pixels.cacheKey() && cache.size() != pixelsRect.size()) {
-        painter.drawImage(target, cache);
+        // While it moves it is not scaled anew each frame: a picture made at least as large is
+        // drawn smaller. One made smaller (in a narrow frame of a card turning in) would be
+        // smeared across the wider one: the picture itself is drawn instead.
+        const bool largeEnough = cache.width() >= pixelsRect.width() && cache.height() >= pixelsRect.height();
+        painter.drawImage(target, largeEnough ? cache : pixels);
         return;
     }
     if (pixelsRect.size() == pixels.size()) {

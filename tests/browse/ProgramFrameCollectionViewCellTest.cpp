@@ -89,7 +89,7 @@ TEST_F(ProgramTileTest, PlugWidthFollowsTheWiderTextWithinTheTile)
 
 TEST_F(ProgramTileTest, LargeTileShowsTitleAndSecondLineInTheThemedBox)
 {
-    auto program = programme("Kaptein Sabeltann", ProgramSource::plugs);
+    auto program = programme("Kaptein Kvikkmus", ProgramSource::plugs);
     program->setPlugTitle(QStringLiteral("Nye episoder"));
     auto tile = makeTile(Prototype::Big, program);
     tile->updatePlugView();
@@ -98,7 +98,7 @@ TEST_F(ProgramTileTest, LargeTileShowsTitleAndSecondLineInTheThemedBox)
     EXPECT_FALSE(plug.isHidden());
     EXPECT_EQ(plug.layer()->cornerRadius(), 3);
     EXPECT_TRUE(plug.clipsToBounds());
-    EXPECT_EQ(tile->plugTitleLabel()->text(), "Kaptein Sabeltann");
+    EXPECT_EQ(tile->plugTitleLabel()->text(), "Kaptein Kvikkmus");
     EXPECT_EQ(tile->plugSubtextLabel()->text(), "Nye episoder");
     EXPECT_EQ(Fonts::nameOf(tile->plugTitleLabel()->font()), "LFTEtica-SemiBold");
     EXPECT_EQ(tile->plugTitleLabel()->font().pixelSize(), 13);
@@ -113,7 +113,7 @@ TEST_F(ProgramTileTest, LargeTileShowsTitleAndSecondLineInTheThemedBox)
 TEST_F(ProgramTileTest, TitleAloneIsCentredInTheLargeLightFont)
 {
     useDevice("phone-667");
-    auto tile = makeTile(Prototype::Big, programme("Fantorangen"));
+    auto tile = makeTile(Prototype::Big, programme("Fjellbamsen"));
     tile->updatePlugView();
 
     const auto& title = *tile->plugTitleLabel();
@@ -575,15 +575,15 @@ TEST_F(ProgramTileTest, TileFacesRenderForPeopleToLookAt)
         tile->layoutIfNeeded();
     };
 
-    auto plug = programme("Kaptein Sabeltann", ProgramSource::plugs);
+    auto plug = programme("Kaptein Kvikkmus", ProgramSource::plugs);
     plug->setPlugTitle(QStringLiteral("Nye episoder hver fredag"));
     auto large = makeTile(Prototype::Big, plug);
-    large->setImage(platform::ui::Image(catalogue::ImageRoutes::picture("sabeltann", "Kaptein Sabeltann", 1367), 2));
+    large->setImage(platform::ui::Image(catalogue::ImageRoutes::picture("kvikkmus", "Kaptein Kvikkmus", 1367), 2));
     large->updatePlugView();
     place(large, {0, 0});
 
-    auto titleOnly = makeTile(Prototype::Big, programme("Fantorangen"));
-    titleOnly->setImage(platform::ui::Image(catalogue::ImageRoutes::picture("fanto", "Fantorangen", 1367), 2));
+    auto titleOnly = makeTile(Prototype::Big, programme("Fjellbamsen"));
+    titleOnly->setImage(platform::ui::Image(catalogue::ImageRoutes::picture("fjell", "Fjellbamsen", 1367), 2));
     titleOnly->updatePlugView();
     place(titleOnly, {700, 0});
 

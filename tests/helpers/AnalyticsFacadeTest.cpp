@@ -133,7 +133,7 @@ TEST_F(AnalyticsFacadeTest, ScreenViewsAndEventsReachTheCollectorTogetherEveryTw
     analytics.logTag(kGAScreenFrontpage);
     analytics.logEvent(kGACategoryFrontpage, kGAActionClickSearchIcon, CommonTools::makeLogLabelTenth(2, 4));
     analytics.logTag(kGAScreenPlayer);
-    analytics.logEvent(kGACategoryPlayer, kGAActionStartTime, kGALabelFromStart, "MSUI22001015", "Fantorangen");
+    analytics.logEvent(kGACategoryPlayer, kGAActionStartTime, kGALabelFromStart, "MSUI22001015", "Fjellbamsen");
     analytics.logEvent(kGACategoryPlayer, kGAActionPlayProgress, kGALabelHalfway, 1260);
     analytics.logEvent(kGACategorySettings, kGAActionVoiceOverActivated, QString());
 
@@ -159,7 +159,7 @@ TEST_F(AnalyticsFacadeTest, ScreenViewsAndEventsReachTheCollectorTogetherEveryTw
         { "screenview", "Frontpage", {}, {}, {}, {}, {}, {} },
         { "event", "Frontpage", "Frontpage", "Click search icon", "2;4", {}, {}, {} },
         { "screenview", "Player", {}, {}, {}, {}, {}, {} },
-        { "event", "Player", "Player", "Start time", "FromStart", {}, "prf:MSUI22001015", "Fantorangen" },
+        { "event", "Player", "Player", "Start time", "FromStart", {}, "prf:MSUI22001015", "Fjellbamsen" },
         { "event", "Player", "Player", "Play progress", "Halfway", "1260", {}, {} },
         { "event", "Player", "Settings", "VoiceOver activated", {}, {}, {}, {} },
     };
@@ -191,12 +191,12 @@ TEST_F(AnalyticsFacadeTest, ProgrammeDimensionsFollowTheFormOfTheId)
         std::optional<QString> dimension2;
     };
     const QList<Case> cases {
-        { "MSUI22001015", "Fantorangen", "prf:MSUI22001015", "Fantorangen" },
+        { "MSUI22001015", "Fjellbamsen", "prf:MSUI22001015", "Fjellbamsen" },
         { "msui22001015", QString(), "prf:msui22001015", std::nullopt },
         { "E12345", "Kongeskipet", "event:E12345", "Kongeskipet" },
         { "E1234", "", "event:E1234", "" },
         { "E123456", "For lang", std::nullopt, "For lang" },
-        { "fantorangen", "Serien", std::nullopt, "Serien" },
+        { "fjellbamsen", "Serien", std::nullopt, "Serien" },
         { "", "Tom id", std::nullopt, "Tom id" },
         { QString(), "Bare tittel", std::nullopt, std::nullopt },
     };

@@ -35,7 +35,7 @@ TEST(UrlEscaping, EncodesEachKindOfComponent)
 
 TEST(UrlEscaping, EncodedPartsSurviveAUrlRoundTrip)
 {
-    const QString title = QString::fromUtf8("Kaptein Sabeltann & co/2? 50% #1");
+    const QString title = QString::fromUtf8("Kaptein Kvikkmus & co/2? 50% #1");
     const QUrl url(QStringLiteral("http://example.test/programs/%1?title=%2&x=1")
                        .arg(percentEncodePathSegment(title), percentEncodeQueryValue(title)),
                    QUrl::StrictMode);

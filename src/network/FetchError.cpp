@@ -25,7 +25,7 @@ FetchError FetchError::unusableAnswer(const QString& message)
 
 FetchError FetchError::unserialisableBody()
 {
-    return FetchError { QStringLiteral("The request body cannot be written as JSON"), unsendableRequestCode, {} };
+    return unsendableRequest(QStringLiteral("The request body cannot be written as JSON"));
 }
 
 FetchError FetchError::unsendableRequest(const QString& message)

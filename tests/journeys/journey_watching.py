@@ -155,21 +155,7 @@ def watching(d, data_root):
     d.find("Spill av", "push button")
     d.click("Spill av")
     d.find("Tidslinje", "slider", timeout=20)
-    # The play head goes there once the stream is ready; a start from the beginning would take
-    # longer than this to get there.
-    played = []
-
-    def resumed():
-        reading = next((n for n in d.names() if n.startswith("Medgått tid")), None)
-        if reading is None:
-            shown_controls(d)
-            return False
-        played.append(seconds_of(reading))
-        return played[-1] >= watched_time - 1
-
-    d.wait_for("the play head at %d s" % watched_time, resumed, timeout=8)
-    d.shot("resumed")
-    d.check(played[-1] <= watched_time + 8, "the episode resumes at %d s, found %r" % (watched_time, played))
+    resumes_at(d, watched_time, "resumed")
     d.stop_app()
 
 
@@ -336,18 +322,26 @@ def play_first_tile(d):
     d.find("Tidslinje", "slider", timeout=20)
 
 
+def shown_elapsed(d):
+    """The player's elapsed time in seconds while its controls show; None (and the controls
+    shown again) while they hide, as they do after a while."""
+    reading = next((n for n in d.names() if n.startswith("Medgått tid")), None)
+    if reading is None:
+        shown_controls(d)
+        return None
+    return seconds_of(reading)
+
+
 def played_to(d, seconds):
     """Lets the player play until its elapsed time reaches `seconds`; the last reading."""
     readings = []
 
     def reached():
-        # The controls hide again after a while: a reading is taken only while they show.
-        reading = next((n for n in d.names() if n.startswith("Medgått tid")), None)
+        reading = shown_elapsed(d)
         if reading is None:
-            shown_controls(d)
             return False
-        readings.append(seconds_of(reading))
-        return readings[-1] is not None and readings[-1] >= seconds
+        readings.append(reading)
+        return reading >= seconds
 
     d.wait_for("%d seconds played" % seconds, reached, timeout=30)
     return readings[-1]
@@ -379,12 +373,11 @@ def resumes_at(d, seconds, what):
     played = []
 
     def resumed():
-        reading = next((n for n in d.names() if n.startswith("Medgått tid")), None)
+        reading = shown_elapsed(d)
         if reading is None:
-            shown_controls(d)
             return False
-        played.append(seconds_of(reading))
-        return played[-1] is not None and played[-1] >= seconds - 1
+        played.append(reading)
+        return reading >= seconds - 1
 
     d.wait_for("the play head at %d s" % seconds, resumed, timeout=min(8, seconds - 3))
     d.shot(what)

@@ -409,9 +409,14 @@ bool QtPlaybackBackend::seekHasArrived() const
 {
     if (isLive())
         return liveSeekHasArrived();
-    // A seek lost by a pipeline still settling on its first variant leaves the play head at the
-    // start: a place a few seconds in has not been reached either.
-    return std::abs(media_->position() / 1000.0 - liveSeekTarget_) <= onDemandSeekReachSeconds;
+    // A programme's seek lands on its target and plays on from there. One lost by a pipeline
+    // still settling on its first variant leaves the play head where the pipeline played, a
+    // second or so from the start: before a place even a few seconds in, so it is asked again.
+    const double position = media_->position() / 1000.0;
+    const double sinceAsked = lastSeekSeconds_ >= 0 ? MainLoop::nowSeconds() - lastSeekSeconds_ : 0;
+    const double playedOn = std::max(0.0, sinceAsked) * std::max(1.0, rate_);
+    return position >= liveSeekTarget_ - onDemandSeekLandingSeconds
+        && position <= liveSeekTarget_ + playedOn + onDemandSeekLandingSeconds;
 }
 
 bool QtPlaybackBackend::liveSeekHasArrived() const

@@ -37,7 +37,9 @@ namespace platform::media {
 //   it first played, moving on with the wall clock) goes to liveEdgeMarginSeconds before that
 //   edge: the pipeline ignores a target beyond what its playlist holds (which grows a segment
 //   at a time) and would stay where it was. An on-demand seek is checked the same way: one
-//   asked for as a programme starts can be lost while it settles on its first variant.
+//   asked for as a programme starts can be lost while it settles on its first variant. It has
+//   arrived once the play head is at its target, or past it by no more than it can have played
+//   since (see onDemandSeekLandingSeconds).
 // - a stream of several variants changes its streams when the demuxer switches variant (at the
 //   start of nearly every HLS stream, as it moves up from the first variant): the media player
 //   drops its video and audio tracks and builds new ones. A flushing seek in that moment breaks
@@ -52,11 +54,14 @@ class QtPlaybackBackend : public PlaybackBackend {
 public:
     static constexpr double bufferAheadSeconds = 10;
     static constexpr double seekSettleSeconds = 1.5;
-    // How near its target (seconds) the play head of a seek counts as arrived: on the live
-    // channel, whose position is only known roughly; in a programme, where a seek lands exactly
-    // and the play head may have played on a little before it is looked at.
+    // How near its target (seconds) the play head of a live seek counts as arrived: the live
+    // channel's position is only known roughly.
     static constexpr double liveSeekReachSeconds = 15;
-    static constexpr double onDemandSeekReachSeconds = 4;
+    // A programme's seek lands on its target: its play head counts as arrived from this little
+    // before the target to as far past it as it can have played since the seek was asked (and
+    // this little more). Well under the nearest place a programme is resumed at, so that a seek
+    // lost near the start is never taken for one that landed.
+    static constexpr double onDemandSeekLandingSeconds = 1;
     static constexpr int liveSeekAttempts = 3;
     static constexpr double liveEdgeMarginSeconds = 10;
     // How long a seek waits for the tracks of a variant switch before it goes all the same.

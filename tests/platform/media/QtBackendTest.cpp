@@ -248,8 +248,9 @@ TEST_F(QtBackendTest, ASeekAsSoonAsAProgrammeIsReadyIsWhereItPlays)
 {
     // A programme resumed where it was left: the engine seeks as soon as the item is ready, while
     // the pipeline may still be settling on its first variant and lose the seek. A place a few
-    // seconds in (an episode left soon after it began) is reached as surely as one far on.
-    for (const double target : {462.0, 13.0}) {
+    // seconds in (an episode left soon after it began, 5 s the nearest kept) is reached as surely
+    // as one far on: a seek lost there leaves the play head a second or so from the start.
+    for (const double target : {462.0, 13.0, 5.0}) {
         SCOPED_TRACE(target);
         Asset::LoadStatus status{};
         const auto asset = load("/hls/HVOR08030001/0/master.m3u8", &status);
@@ -264,8 +265,13 @@ TEST_F(QtBackendTest, ASeekAsSoonAsAProgrammeIsReadyIsWhereItPlays)
             GTEST_SKIP() << "GStreamer cannot play the test stream here: " << item->error().description().toStdString();
         ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay) << item->error().description().toStdString();
         bool seekEnded = false;
-        player->seekToTime(Time::seconds(target), Time::seconds(5), Time::seconds(5), [&](bool) { seekEnded = true; });
+        double endedAt = -1;
+        player->seekToTime(Time::seconds(target), Time::seconds(5), Time::seconds(5), [&](bool) {
+            seekEnded = true;
+            endedAt = player->currentTime().toSeconds();
+        });
         ASSERT_TRUE(waitFor([&] { return seekEnded; }, 15)) << "the seek did not end";
+        EXPECT_GE(endedAt, target - 1) << "the seek ended before the play head reached its place";
         pauseFor(3);
         EXPECT_GE(player->currentTime().toSeconds(), target) << "the play head went back to the start";
         EXPECT_LE(player->currentTime().toSeconds(), target + 8);

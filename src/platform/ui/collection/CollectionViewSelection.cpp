@@ -4,6 +4,7 @@
 #include "platform/ui/collection/CollectionView.h"
 
 #include "platform/ui/input/Touch.h"
+#include "platform/ui/view/Touchable.h"
 
 #include <algorithm>
 
@@ -58,13 +59,18 @@ void CollectionView::touchesEnded(const TouchList& touches)
 
 std::optional<IndexPath> CollectionView::touchableItemAtPoint(const QPointF& point)
 {
-    // A cell that takes no touches, or is hidden, lets a finger through to nothing: its item is
-    // neither highlighted nor selected, whatever lies at that point in the layout.
+    // A cell that the hit test passes over (hidden, taking no touches, all but transparent, or
+    // inside a view that is) lets a finger through to nothing: its item is neither highlighted
+    // nor selected, whatever lies at that point in the layout.
     const auto item = indexPathForItemAtPoint(point);
     if (!item)
         return std::nullopt;
-    if (auto cell = cellForItemAtIndexPath(*item); cell && (cell->isHidden() || !cell->isUserInteractionEnabled()))
-        return std::nullopt;
+    if (auto cell = cellForItemAtIndexPath(*item)) {
+        for (const View* view = cell.get(); view && view != this; view = view->superview()) {
+            if (!isTouchable(*view))
+                return std::nullopt;
+        }
+    }
     return item;
 }
 

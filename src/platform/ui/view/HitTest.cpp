@@ -1,8 +1,14 @@
 // Hit-testing and the default touch handling of views.
 
+#include "platform/ui/view/Touchable.h"
 #include "platform/ui/view/View.h"
 
 namespace platform::ui {
+
+bool isTouchable(const View& view)
+{
+    return !view.isHidden() && view.isUserInteractionEnabled() && view.alpha() >= 0.01;
+}
 
 bool View::pointInside(const QPointF& point) const
 {
@@ -13,7 +19,7 @@ bool View::pointInside(const QPointF& point) const
 
 std::shared_ptr<View> View::hitTest(const QPointF& point)
 {
-    if (isHidden() || !isUserInteractionEnabled() || alpha() < 0.01)
+    if (!isTouchable(*this))
         return nullptr;
     const bool inside = pointInside(point);
     // A clipping view shows nothing outside itself, so nothing there can be touched; subviews

@@ -282,8 +282,9 @@ TEST(CollectionView, ATapHighlightsThenSelectsAndADragOnlyHighlights)
         << source->events.join(' ').toStdString();
 }
 
-TEST(CollectionView, ACellThatTakesNoTouchesOrIsHiddenIsNeitherHighlightedNorSelected)
+TEST(CollectionView, ACellThatTakesNoTouchesOrCannotBeSeenIsNeitherHighlightedNorSelected)
 {
+    // The same cells that the views' own hit test lets a finger through.
     struct Case {
         const char* name;
         std::function<void(CollectionViewCell&)> change;
@@ -291,6 +292,7 @@ TEST(CollectionView, ACellThatTakesNoTouchesOrIsHiddenIsNeitherHighlightedNorSel
     const Case cases[] = {
         {"takes no touches", [](CollectionViewCell& cell) { cell.setUserInteractionEnabled(false); }},
         {"hidden", [](CollectionViewCell& cell) { cell.setHidden(true); }},
+        {"nearly transparent", [](CollectionViewCell& cell) { cell.setAlpha(0.009); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +319,7 @@ TEST(CollectionView, ACellThatTakesNoTouchesOrIsHiddenIsNeitherHighlightedNorSel
         EXPECT_EQ(source->events, (QStringList {"highlight:0.3", "unhighlight:0.3", "select:0.3"}));
         cell->setUserInteractionEnabled(true);
         cell->setHidden(false);
+        cell->setAlpha(0.01);
         source->events.clear();
         touches.tap(centre);
         EXPECT_EQ(source->events, (QStringList {"highlight:0.2", "unhighlight:0.2", "deselect:0.3", "select:0.2"}));

@@ -90,6 +90,8 @@ void SearchViewController::clearSearchField()
     if (const auto field = searchInputTextField())
         field->setText(QString());
     listOfItemArray_.clear();
+    // An answer still to come is for a query the field no longer holds: none is awaited now.
+    showAutocompleteLoader(false);
     showSearchHistoryResultsIfNeeded();
 }
 

@@ -518,6 +518,25 @@ TEST_F(SearchScreenTest, AnAnswerArrivingAfterTheChildWentBackToTheLettersIsDrop
     EXPECT_EQ(autocompleteRequests("ba"), 2);
 }
 
+TEST_F(SearchScreenTest, TheClearButtonShowsTheRecentSearchesWithNoLoaderWhileAnAnswerIsStillToCome)
+{
+    server.setCannedAnswer("GET", "/v1/search/autocomplete/ba",
+                           catalogue::Answer::json(QJsonArray {indexElement("Barnas bamse", "S-BB")}));
+    storeHistory(2);
+    openSearch();
+    type("ba");
+    ASSERT_FALSE(search->autocompleteLoader()->isHidden()) << "the answer is still to come";
+    touches->tap(*search->clearSearchFieldButton());
+    EXPECT_EQ(search->searchInputTextField()->text(), "");
+    EXPECT_EQ(listedTitles(), QStringList({"history:Episode 1", "history:Episode 0"}));
+    EXPECT_TRUE(search->autocompleteLoader()->isHidden()) << "no answer is awaited for an empty field";
+    // The answer for "ba" comes all the same and changes nothing.
+    settleAll();
+    EXPECT_EQ(autocompleteRequests("ba"), 1);
+    EXPECT_EQ(listedTitles(), QStringList({"history:Episode 1", "history:Episode 0"}));
+    EXPECT_TRUE(search->autocompleteLoader()->isHidden());
+}
+
 TEST_F(SearchScreenTest, NothingFoundIsReportedWithTheQuery)
 {
     server.setCannedAnswer("GET", "/v1/search/autocomplete/xy", catalogue::Answer::json(QJsonArray {}));

@@ -167,7 +167,6 @@ public:
     void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
-    void scrollViewDidEndScrollingAnimation(platform::ui::ScrollView& scrollView) override;
 
 protected:
     void loadView() override;

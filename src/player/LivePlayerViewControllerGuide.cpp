@@ -321,6 +321,10 @@ void LivePlayerViewController::didSelectItemAtIndexPath(CollectionView& collecti
     collectionView.reloadItems(reloaded);
     program_ = program;
     playProgram(program);
+    // The controls hide their idle time after the tap, as after any other touch of them, whether
+    // or not the strip moves; the jump's landing restarts the timer once more.
+    if (ZULPlayer::sharedPlayer().isPlaying())
+        resetIdleTimer();
 
     if (auto attributes = collectionView.layoutAttributesForItemAtIndexPath(indexPath)) {
         const double stripWidth = collectionView.frame().width();
@@ -330,9 +334,13 @@ void LivePlayerViewController::didSelectItemAtIndexPath(CollectionView& collecti
     }
 }
 
-void LivePlayerViewController::scrollViewDidScroll(ScrollView&)
+void LivePlayerViewController::scrollViewDidScroll(ScrollView& scrollView)
 {
-    invalidateIdleTimer();
+    // The controls stay while the child moves the strip (a finger on it, or the glide it
+    // left). The strip's own scrolls, to a chosen tile or to the programme under the play head,
+    // leave the timer alone: such a scroll may not move at all, or be stopped before its end.
+    if (scrollView.isTracking() || scrollView.isDragging() || scrollView.isDecelerating())
+        invalidateIdleTimer();
 }
 
 void LivePlayerViewController::scrollViewDidEndDecelerating(ScrollView&)
@@ -343,12 +351,4 @@ void LivePlayerViewController::scrollViewDidEndDecelerating(ScrollView&)
 void LivePlayerViewController::scrollViewDidEndDragging(ScrollView&, bool)
 {
     resetIdleTimer();
-}
-
-void LivePlayerViewController::scrollViewDidEndScrollingAnimation(ScrollView&)
-{
-    // The strip's own scroll to a chosen tile stopped the idle timer as it moved; at its end the
-    // controls go on hiding after their idle time, as they do while the stream plays.
-    if (ZULPlayer::sharedPlayer().isPlaying())
-        resetIdleTimer();
 }

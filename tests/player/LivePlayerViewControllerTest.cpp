@@ -260,6 +260,69 @@ TEST_F(LivePlayerScreenTest, AGuideTapSettlesWithTheLoaderGoneTheClockRunningAnd
     }
 }
 
+TEST_F(LivePlayerScreenTest, TheControlsHideAfterEveryGuideTapAndStayWhileTheChildMovesTheStrip)
+{
+    // Half-hour programmes: the strip is wider than the screen and opens at its end, on the
+    // programme on air (the last but one).
+    QJsonArray day;
+    for (int i = 0; i < 7; ++i)
+        day.append(scheduled(QStringLiteral("P%1").arg(i), -170 * 60 + i * 1800, 1800));
+    answerChannel(day);
+    auto screen = openLivePlayer();
+    becomeLiveReady();
+    auto strip = screen->outlets().liveCollectionView.lock();
+    const double stripY = strip->frame().center().y();
+    const auto controlsShown = [&] {
+        if (screen->controllerView()->isHidden()) {
+            input->tap(QPointF(screen->view()->bounds().width() / 2, 200));
+            loop.advance(0.2);
+        }
+        return !screen->controllerView()->isHidden();
+    };
+
+    struct Case {
+        const char* name;
+        int tile;
+        bool caughtBeforeItsEnd;
+    };
+    for (const Case& c : {Case {"a tap that leaves the strip at its end", 5, false},
+                          Case {"a tap whose scroll a finger stops before its end", 4, true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(controlsShown());
+        const double offsetBefore = strip->contentOffset().x();
+        ASSERT_TRUE(tile(c.tile));
+        input->tap(*tile(c.tile));
+        ASSERT_EQ(screen->program()->programId(), QStringLiteral("P%1").arg(c.tile));
+        playback()->completeSeek();
+        loop.drainPosted();
+        loop.advance(0.1);
+        if (c.caughtBeforeItsEnd) {
+            ASSERT_NE(strip->contentOffset().x(), offsetBefore) << "the strip scrolls to the tile";
+            input->tap(QPointF(screen->view()->bounds().width() / 2, stripY));
+            ASSERT_FALSE(strip->isTracking());
+        } else {
+            EXPECT_EQ(strip->contentOffset().x(), offsetBefore) << "the strip was at its end already";
+        }
+        EXPECT_FALSE(screen->controllerView()->isHidden());
+        loop.advance(PlayerCommonViewController::idleSeconds + 1);
+        EXPECT_TRUE(screen->controllerView()->isHidden()) << "the controls hide after their idle time";
+    }
+
+    // While the child's finger moves the strip the controls stay, longer than their idle time;
+    // once it lifts and the strip comes to rest they hide after that time.
+    ASSERT_TRUE(controlsShown());
+    const double width = screen->view()->bounds().width();
+    input->drag(QPointF(width * 0.2, stripY), QPointF(width * 0.6, stripY), PlayerCommonViewController::idleSeconds + 2, 40);
+    EXPECT_FALSE(screen->controllerView()->isHidden()) << "the controls stay while the strip is moved";
+    // The strip glides on a little after the finger lifts; the controls hide once it rests.
+    for (int tick = 0; tick < 100 && strip->isDecelerating(); ++tick)
+        loop.advance(0.1);
+    ASSERT_FALSE(strip->isDecelerating());
+    EXPECT_FALSE(screen->controllerView()->isHidden());
+    loop.advance(PlayerCommonViewController::idleSeconds + 1);
+    EXPECT_TRUE(screen->controllerView()->isHidden());
+}
+
 TEST_F(LivePlayerScreenTest, TheRefreshRebuildsTheGuideWhenTheNextProgrammeBeginsAndFollowsThePlayHead)
 {
     answerChannel(standardDay());

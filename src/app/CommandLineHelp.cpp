@@ -81,7 +81,7 @@ QString CommandLineHelp::helpText(const QStringList& settingKeys)
         {QStringLiteral("plays"), QStringLiteral("With --open-program: play the episode N times, closing the player after each, "
                                                   "and log the times and memory of each play (a measuring tool)."), QStringLiteral("N")},
         {QStringLiteral("screen-reader"), QStringLiteral("Behave as with the screen reader running (on) or not (off); by default follow "
-                                                          "the desktop's assistive technology."), QStringLiteral("on|off")},
+                                                          "the desktop's screen-reader setting."), QStringLiteral("on|off")},
     });
 
     QStringList keys = settingKeys;

@@ -22,7 +22,7 @@ class Window;
 // - "--open-main-screen" makes the main screen the window's root, as picking a profile does;
 // - "--snapshot-delay=SECONDS" takes the snapshot that long after launch instead of the default.
 // - "--screen-reader=on|off" sets whether the screen reader runs, in place of following the
-//   desktop's assistive technology (on while one, Orca say, is active).
+//   desktop's screen-reader setting (on while a screen reader, Orca say, runs).
 // The options with a value also take it as the next argument ("--open-program ID").
 class LaunchOptions {
 public:

@@ -19,7 +19,7 @@
 #include "platform/ui/screen/Storyboard.h"
 #include "platform/ui/window/Window.h"
 #include "platform/ui/window/Accessibility.h"
-#include "platform/ui/window/AccessibleWindow.h"
+#include "platform/ui/window/ScreenReaderSettingWatcher.h"
 #include "platform/ui/window/WindowHost.h"
 
 #include <QFileInfo>
@@ -188,10 +188,12 @@ int runPobbo(int argc, char* argv[])
         qCCritical(lcApp).noquote() << screenReaderError;
         return 2;
     }
+    // Without the option the screen reader runs while the desktop's screen-reader setting is on.
+    std::unique_ptr<platform::ui::ScreenReaderSettingWatcher> screenReaderSetting;
     if (screenReader)
         platform::ui::Accessibility::setVoiceOverRunning(*screenReader);
     else
-        platform::ui::AccessibleWindow::followAssistiveTechnology();
+        screenReaderSetting = std::make_unique<platform::ui::ScreenReaderSettingWatcher>();
     for (const QString& line : PobboStart::applySettings(arguments))
         qCInfo(lcApp).noquote() << line;
     registerMainStoryboard();

@@ -80,6 +80,46 @@ def hears_the_titles(d):
     d.check(len(set(heard)) == len(heard), "each tile says its own label and title: %r" % heard)
 
 
+def tile_widths_and_heights(d):
+    return [d.extents(tile)[2:] for tile in quilt_tiles(d)]
+
+
+def has_large_tiles(d):
+    """The quilt's normal layout: its large tiles, two blocks wide, are about twice as wide as
+    the small ones."""
+    widths = [width for width, _ in tile_widths_and_heights(d)]
+    return len(widths) >= 3 and max(widths) > 1.5 * min(widths)
+
+
+def in_screen_reader_layout(d):
+    """The quilt's screen-reader layout: every tile one block of the same size, two side by side."""
+    sizes = tile_widths_and_heights(d)
+    half = d.extents(d.window())[2] / 2
+    return len(sizes) >= 3 and all(abs(w - half) <= 3 and abs(h - sizes[0][1]) <= 3 for w, h in sizes)
+
+
+A11Y_STATUS = ["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method"]
+
+
+def desktop_setting(name):
+    """A setting of the desktop's accessibility bus launcher: IsEnabled (the bus is on, as for an
+    on-screen keyboard or a magnifier) or ScreenReaderEnabled (a screen reader runs)."""
+    answer = subprocess.run(A11Y_STATUS + ["org.freedesktop.DBus.Properties.Get", "org.a11y.Status", name],
+                            capture_output=True, text=True, check=True).stdout
+    return "true" in answer
+
+
+def set_desktop_setting(name, on):
+    subprocess.run(A11Y_STATUS + ["org.freedesktop.DBus.Properties.Set", "org.a11y.Status", name,
+                                  "<%s>" % ("true" if on else "false")], check=True, stdout=subprocess.DEVNULL)
+
+
+def app_log(d):
+    """What the app has logged so far in this journey."""
+    with open(os.path.join(d.out_dir, "%s-app.log" % d.journey)) as log:
+        return log.read()
+
+
 def screen_reader(d, data_root):
     # An AT-SPI client lists the main screen's buttons by their labels and presses one.
     d.start_app(data_root, NORMAL)
@@ -90,25 +130,57 @@ def screen_reader(d, data_root):
     search = d.find("Søk", "push button")
     action = search.queryAction()
     d.check(action.getName(0) == "Press", "press is the default action, found %r" % action.getName(0))
+    d.wait_for("the quilt's normal layout with its large tiles", lambda: has_large_tiles(d))
     action.doAction(0)
     d.find("Lukk søk")
     d.shot("search-opened-by-press")
-    normal_layout = sorted(d.extents(t) for t in quilt_tiles(d))
     d.stop_app()
 
-    # With the screen reader running the quilt is laid out for it; an active assistive
-    # technology (the bus is on here) turns it on without the option.
-    layouts = {}
-    for option in ("--screen-reader=on", None):
-        d.start_app(data_root, *([option] if option else []))
-        d.wait_for("the quilt", lambda: len(quilt_tiles(d)) >= 3)
-        time.sleep(1)
-        layouts[option] = sorted(d.extents(t) for t in quilt_tiles(d))
-        hears_the_titles(d)
-        d.shot("quilt-screen-reader-" + ("on" if option else "following-the-bus"))
+    # With the screen reader running the quilt is laid out for it (the option wins over the
+    # desktop, whose screen-reader setting is off).
+    d.start_app(data_root, "--screen-reader=on")
+    d.wait_for("the quilt's screen-reader layout", lambda: in_screen_reader_layout(d))
+    hears_the_titles(d)
+    d.shot("quilt-screen-reader-on")
+    d.stop_app()
+
+    # Without the option the app follows the desktop's screen-reader setting, not the
+    # accessibility bus: the bus on (an on-screen keyboard, say) and no screen reader leave the
+    # quilt in its normal layout.
+    bus_was_on = desktop_setting("IsEnabled")
+    try:
+        set_desktop_setting("IsEnabled", True)
+        set_desktop_setting("ScreenReaderEnabled", False)
+        d.start_app(data_root)
+        d.wait_for("the quilt", lambda: len(quilt_tiles(d)) >= 5)
+        d.wait_for("the quilt's normal layout with its large tiles", lambda: has_large_tiles(d))
+        time.sleep(1)  # nothing turns it into the screen-reader layout afterwards
+        d.check(has_large_tiles(d) and not in_screen_reader_layout(d),
+                "the bus alone does not lay the quilt out for a screen reader: %r" % tile_widths_and_heights(d))
+        d.shot("quilt-bus-on-no-screen-reader")
         d.stop_app()
-    d.check(layouts["--screen-reader=on"] != normal_layout, "the quilt changes its layout for the screen reader")
-    d.check(layouts[None] == layouts["--screen-reader=on"], "the screen reader follows the active assistive technology")
+
+        # A screen reader starting while the app runs: the main screen opened after it (the
+        # quilt's layout is decided when it loads) is laid out for it. With a profile the app
+        # starts at the picker.
+        subprocess.run([os.path.join(d.build_dir, "tools/demo-profiles/pobbo-demo-profiles"), "--data-root=" + data_root,
+                        "Ada"], check=True, stdout=subprocess.DEVNULL)
+        d.start_app(data_root)
+        d.settled("Profil 1", "image")
+        d.shot("picker-before-the-screen-reader")
+        set_desktop_setting("ScreenReaderEnabled", True)
+        d.wait_for("the app to hear of the screen reader",
+                   lambda: "screen-reader setting is on" in app_log(d), timeout=10)
+        d.click("Profil 1", "image")
+        d.find("Hei, Ada!", timeout=10)
+        d.wait_for("the quilt", lambda: len(quilt_tiles(d)) >= 3, timeout=20)
+        d.wait_for("the quilt's screen-reader layout once the screen reader runs", lambda: in_screen_reader_layout(d))
+        hears_the_titles(d)
+        d.shot("quilt-screen-reader-turned-on")
+        d.stop_app()
+    finally:
+        set_desktop_setting("ScreenReaderEnabled", False)
+        set_desktop_setting("IsEnabled", bus_was_on)
 
 
 def search(d, data_root):

@@ -20,8 +20,9 @@ struct AccessibilityPost {
     bool operator==(const AccessibilityPost& other) const = default;
 };
 
-// The screen reader's state. Nothing reads the screen aloud here; the flag is set by tests and by
-// a command-line option, and the app reacts to it as it would to the real thing.
+// The screen reader's state. Nothing reads the screen aloud here; the flag follows the desktop's
+// screen-reader setting (ScreenReaderSettingWatcher) or is set by a command-line option or by
+// tests, and the app reacts to it as it would to the real thing.
 class Accessibility {
 public:
     // Posted on the default notification centre (no sender) each time the flag changes; the user

@@ -614,18 +614,4 @@ void AccessibleWindow::postToBus(const AccessibilityPost& post)
     }
 }
 
-void AccessibleWindow::followAssistiveTechnology()
-{
-    struct Observer : QAccessible::ActivationObserver {
-        void accessibilityActiveChanged(bool active) override { Accessibility::setVoiceOverRunning(active); }
-    };
-    static Observer observer;
-    static const bool installed = [] {
-        QAccessible::installActivationObserver(&observer);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    Accessibility::setVoiceOverRunning(QAccessible::isActive());
-}
-
 } // namespace platform::ui

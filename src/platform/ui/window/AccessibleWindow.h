@@ -59,10 +59,6 @@ public:
     // position in a range, the typed text) themselves.
     static QString nameOf(const View& view);
 
-    // Makes "VoiceOver running" follow whether an assistive technology is active (Qt's
-    // accessibility, switched on through the bridge), from now on.
-    static void followAssistiveTechnology();
-
     class Root;     // the window's interface
     class Element;  // one element's
 

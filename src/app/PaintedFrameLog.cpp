@@ -1,5 +1,7 @@
 #include "app/PaintedFrameLog.h"
 
+#include "platform/ui/animation/Animator.h"
+
 #include <QEvent>
 #include <QFile>
 #include <QLoggingCategory>
@@ -10,6 +12,9 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcFrames, "pobbo.app.frames")
+// One line per frame, off unless asked for (QT_LOGGING_RULES="pobbo.app.frames.each.info=true"):
+// what the bench reads the gaps between frames from.
+Q_LOGGING_CATEGORY(lcEachFrame, "pobbo.app.frames.each", QtWarningMsg)
 }
 
 PaintedFrameLog::PaintedFrameLog(QWindow* window) : window_(window)
@@ -53,7 +58,7 @@ long PaintedFrameLog::residentKilobytes()
 bool PaintedFrameLog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_ && !paintPending_ && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)
-        && (!firstFrameLogged_ || !waiting_.empty())) {
+        && (!firstFrameLogged_ || !waiting_.empty() || lcEachFrame().isInfoEnabled())) {
         paintPending_ = true;
         QMetaObject::invokeMethod(this, [this] { framePainted(); }, Qt::QueuedConnection);
     }
@@ -70,6 +75,11 @@ void PaintedFrameLog::framePainted()
         firstFrameLogged_ = true;
         qCInfo(lcFrames).noquote() << QStringLiteral("first frame painted at monotonic %1 ms").arg(now, 0, 'f', 1);
     }
+    // "animating": something moves, so the next frame is due a frame interval from now.
+    qCInfo(lcEachFrame).noquote() << QStringLiteral("frame at monotonic %1 ms, %2")
+                                         .arg(now, 0, 'f', 1)
+                                         .arg(platform::ui::Animator::shared().isRunningFrames() ? QStringLiteral("animating")
+                                                                                              : QStringLiteral("still"));
     auto waiting = std::move(waiting_);
     waiting_.clear();
     for (auto& then : waiting)

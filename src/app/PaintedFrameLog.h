@@ -11,7 +11,9 @@ class QWindow;
 // with the monotonic clock's time at its first painted frame ("first frame painted at
 // monotonic N ms"), the figure start-up is measured by. Callers may ask for a line at the next
 // painted frame too (the first video frame, say). A frame counts once it has been painted and
-// flushed: the line is written on the turn of the main loop after the paint.
+// flushed: the line is written on the turn of the main loop after the paint. With the category
+// "pobbo.app.frames.each" at info, every frame (an update the window handled, painted or found
+// unchanged) gets a line with its time and whether anything animates, so a next frame is due.
 class PaintedFrameLog : public QObject {
 public:
     explicit PaintedFrameLog(QWindow* window);

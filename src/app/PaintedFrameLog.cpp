@@ -57,6 +57,8 @@ long PaintedFrameLog::residentKilobytes()
 // what is queued from here runs once the frame is out.
 bool PaintedFrameLog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == window_ && event->type() == QEvent::UpdateRequest)
+        lastFrameMs_ = monotonicMs();
     if (watched == window_ && !paintPending_ && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)
         && (!firstFrameLogged_ || !waiting_.empty() || lcEachFrame().isInfoEnabled())) {
         paintPending_ = true;

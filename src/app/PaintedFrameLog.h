@@ -21,6 +21,9 @@ public:
 
     // Runs `then` with the time of the next painted frame (monotonic milliseconds).
     void atNextPaintedFrame(std::function<void(double monotonicMs)> then);
+    // Since the window last handled a frame (anything that moves asks for frames: animations,
+    // scrolling, video); from the log's making when it has handled none.
+    double millisecondsSinceLastFrame() const { return monotonicMs() - lastFrameMs_; }
 
     // The monotonic clock (CLOCK_MONOTONIC, as other processes read it) in milliseconds.
     static double monotonicMs();
@@ -36,5 +39,6 @@ private:
     QWindow* window_;
     bool firstFrameLogged_ = false;
     bool paintPending_ = false;
+    double lastFrameMs_ = monotonicMs();
     std::vector<std::function<void(double)>> waiting_;
 };

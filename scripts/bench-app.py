@@ -13,7 +13,9 @@ Starts the loopback catalogue server, fills a data root with one profile and war
   - resident memory while that programme plays, two seconds after the first frame, both;
   - resident memory while playing the twentieth time against the second, in one run;
   - the longest gap between frames in the first 8 s of a start (as the start-up runs), counted
-    only where a frame was due: from a frame painted while something animated to the next one.
+    only where a frame was due: from a frame painted while something animated to the next one;
+    and the longest such gap less the time the main thread waited in it for a processor (what
+    the app held the frames for, on a machine busy with other work).
     With GStreamer's registry already built (a registry file of the bench's own, filled by a
     first start) and with a fresh one (GST_REGISTRY naming a file that does not exist yet, as on
     the first start after install).
@@ -124,14 +126,19 @@ def longest_frame_gap(registry):
     stop(process)
     frames = []
     for line in list(lines):
-        match = re.search(r"frame at monotonic ([0-9.]+) ms, (animating|still)", line)
+        match = re.search(r"frame at monotonic ([0-9.]+) ms, (animating|still), waited for a processor ([0-9.]+) ms", line)
         if match:
-            frames.append((float(match.group(1)), match.group(2) == "animating"))
+            frames.append((float(match.group(1)), match.group(2) == "animating", float(match.group(3))))
     if not frames:
-        return None
+        return None, None
     end = frames[0][0] + GAP_WINDOW_MS
-    gaps = [later[0] - earlier[0] for earlier, later in zip(frames, frames[1:]) if earlier[1] and earlier[0] < end]
-    return max(gaps) if gaps else 0.0
+    due = [(earlier, later) for earlier, later in zip(frames, frames[1:]) if earlier[1] and earlier[0] < end]
+    if not due:
+        return 0.0, 0.0
+    # The same gaps less the time the main thread spent waiting for a processor in them: what
+    # the app itself held the frames for, whatever else the machine runs.
+    return (max(later[0] - earlier[0] for earlier, later in due),
+            max((later[0] - earlier[0]) - (later[2] - earlier[2]) for earlier, later in due))
 
 
 def main_screen_memory():
@@ -251,11 +258,16 @@ def main():
             longest_frame_gap(warm_registry)  # builds the registry
             for name, registry in (("warm", lambda run: warm_registry),
                                    ("fresh", lambda run: os.path.join(work, "registry-fresh-%d.bin" % run))):
-                gaps = [longest_frame_gap(registry(run)) for run in range(max(3, repetitions))]
-                print("longest frame gaps (ms), %s registry: %s" % (name, ", ".join("%.0f" % gap for gap in gaps if gap is not None)),
+                runs = [longest_frame_gap(registry(run)) for run in range(max(3, repetitions))]
+                gaps = [gap for gap, _ in runs if gap is not None]
+                own = [gap for _, gap in runs if gap is not None]
+                print("longest frame gaps (ms), %s registry: %s; less the waits for a processor: %s"
+                      % (name, ", ".join("%.0f" % gap for gap in gaps), ", ".join("%.0f" % gap for gap in own)),
                       file=sys.stderr)
                 rows["frame_gap_%s_ms" % name] = median(gaps)
-                rows["frame_gap_%s_worst_ms" % name] = max([gap for gap in gaps if gap is not None], default=None)
+                rows["frame_gap_%s_worst_ms" % name] = max(gaps, default=None)
+                rows["frame_gap_%s_own_ms" % name] = median(own)
+                rows["frame_gap_%s_own_worst_ms" % name] = max(own, default=None)
     finally:
         stop(server)
         server_log.close()

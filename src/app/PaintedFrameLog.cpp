@@ -41,6 +41,15 @@ double PaintedFrameLog::monotonicMs()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
+double PaintedFrameLog::threadRunQueueMs()
+{
+    // schedstat: time on a processor, time waiting in the run queue (ns), slices run.
+    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return 0;
+    return schedstat.readAll().split(' ').value(1).toDouble() / 1e6;
+}
+
 long PaintedFrameLog::residentKilobytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -77,11 +86,15 @@ void PaintedFrameLog::framePainted()
         firstFrameLogged_ = true;
         qCInfo(lcFrames).noquote() << QStringLiteral("first frame painted at monotonic %1 ms").arg(now, 0, 'f', 1);
     }
-    // "animating": something moves, so the next frame is due a frame interval from now.
-    qCInfo(lcEachFrame).noquote() << QStringLiteral("frame at monotonic %1 ms, %2")
-                                         .arg(now, 0, 'f', 1)
-                                         .arg(platform::ui::Animator::shared().isRunningFrames() ? QStringLiteral("animating")
-                                                                                              : QStringLiteral("still"));
+    // "animating": something moves, so the next frame is due a frame interval from now. The time
+    // this thread has spent waiting for a processor tells a busy machine from a busy app.
+    if (lcEachFrame().isInfoEnabled()) {
+        qCInfo(lcEachFrame).noquote() << QStringLiteral("frame at monotonic %1 ms, %2, waited for a processor %3 ms in all")
+                                             .arg(now, 0, 'f', 1)
+                                             .arg(platform::ui::Animator::shared().isRunningFrames() ? QStringLiteral("animating")
+                                                                                                  : QStringLiteral("still"))
+                                             .arg(threadRunQueueMs(), 0, 'f', 1);
+    }
     auto waiting = std::move(waiting_);
     waiting_.clear();
     for (auto& then : waiting)

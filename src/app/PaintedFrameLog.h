@@ -13,7 +13,8 @@ class QWindow;
 // painted frame too (the first video frame, say). A frame counts once it has been painted and
 // flushed: the line is written on the turn of the main loop after the paint. With the category
 // "pobbo.app.frames.each" at info, every frame (an update the window handled, painted or found
-// unchanged) gets a line with its time and whether anything animates, so a next frame is due.
+// unchanged) gets a line with its time, whether anything animates (so a next frame is due) and how
+// long the main thread has waited for a processor so far (on a busy machine, part of any gap).
 class PaintedFrameLog : public QObject {
 public:
     explicit PaintedFrameLog(QWindow* window);
@@ -27,6 +28,9 @@ public:
 
     // The monotonic clock (CLOCK_MONOTONIC, as other processes read it) in milliseconds.
     static double monotonicMs();
+    // How long the calling thread has waited for a processor since it began, in ms (the run
+    // queue's delay, as the scheduler counts it); 0 when it cannot be read.
+    static double threadRunQueueMs();
     // This process's resident memory in kB (VmRSS); 0 when it cannot be read.
     static long residentKilobytes();
 

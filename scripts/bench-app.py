@@ -11,10 +11,18 @@ Starts the loopback catalogue server, fills a data root with one profile and war
     first picture), runs taken in turn; ours from the tap on play too (it adds the player's
     opening animation and the programme's and media element's answers);
   - resident memory while that programme plays, two seconds after the first frame, both;
-  - resident memory while playing the twentieth time against the second, in one run.
-Writes one JSON object of rows to the file named by its first argument.
+  - resident memory while playing the twentieth time against the second, in one run;
+  - the longest gap between frames in the first 8 s of a start (as the start-up runs), counted
+    only where a frame was due: from a frame painted while something animated to the next one;
+    and the longest such gap less the time the main thread waited in it for a processor (what
+    the app held the frames for, on a machine busy with other work).
+    With GStreamer's registry already built (a registry file of the bench's own, filled by a
+    first start) and with a fresh one (GST_REGISTRY naming a file that does not exist yet, as on
+    the first start after install).
+Writes one JSON object of rows to the file named by its first argument; a third argument names
+the groups of measures to take (comma-separated: start, video, gaps; default all).
 
-  scripts/bench-app.py OUT.json [repetitions]   (build directory: $POBBO_BUILD_DIR or build)
+  scripts/bench-app.py OUT.json [repetitions [groups]]   (build directory: $POBBO_BUILD_DIR or build)
 """
 import json
 import os
@@ -30,6 +38,7 @@ import time
 
 PROGRAMME = "FILM90000001"
 PLAYED_SECONDS = 2.0
+GAP_WINDOW_MS = 8000.0
 build = os.environ.get("POBBO_BUILD_DIR", "build")
 app = os.path.join(build, "src", "pobbo")
 server_program = os.path.join(build, "tools", "catalogue-server", "pobbo-catalogue-server")
@@ -62,13 +71,13 @@ def stop(process):
             process.wait()
 
 
-def run_app(arguments, until, timeout=60.0):
+def run_app(arguments, until, timeout=60.0, env=None):
     """Runs the app until a log line matches `until` (a regex) or `timeout` passes; returns its
-    launch time, the lines so far and the running process, whose output goes on being read (a
-    full pipe would stall it). The caller stops it."""
+    launch time, the lines (a list that goes on growing: the output goes on being read, as a full
+    pipe would stall the app) and the running process. The caller stops it."""
     started = now_ms()
     process = subprocess.Popen([app, "--data-root=" + data_root] + arguments, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, text=True, env=app_env)
+                               stderr=subprocess.STDOUT, text=True, env=env or app_env)
     lines = []
     matched = threading.Event()
 
@@ -81,7 +90,7 @@ def run_app(arguments, until, timeout=60.0):
 
     threading.Thread(target=read, daemon=True).start()
     matched.wait(timeout)
-    return started, list(lines), process
+    return started, lines, process
 
 
 def logged_ms(lines, pattern):
@@ -105,6 +114,31 @@ def start_up():
     stop(process)
     painted = logged_ms(lines, "first frame painted")
     return None if painted is None else painted - started
+
+
+def longest_frame_gap(registry):
+    """A start as start_up() makes it, with every frame logged; the longest time from a frame
+    painted while something animated (the next frame was due a sixtieth of a second later) to
+    the next frame, over the first GAP_WINDOW_MS after the first frame."""
+    env = dict(app_env, GST_REGISTRY=registry, QT_LOGGING_RULES="pobbo.app.frames.each.info=true")
+    _, lines, process = run_app([], r"first frame painted", env=env)
+    time.sleep(GAP_WINDOW_MS / 1000.0 + 1.0)
+    stop(process)
+    frames = []
+    for line in list(lines):
+        match = re.search(r"frame at monotonic ([0-9.]+) ms, (animating|still), waited for a processor ([0-9.]+) ms", line)
+        if match:
+            frames.append((float(match.group(1)), match.group(2) == "animating", float(match.group(3))))
+    if not frames:
+        return None, None
+    end = frames[0][0] + GAP_WINDOW_MS
+    due = [(earlier, later) for earlier, later in zip(frames, frames[1:]) if earlier[1] and earlier[0] < end]
+    if not due:
+        return 0.0, 0.0
+    # The same gaps less the time the main thread spent waiting for a processor in them: what
+    # the app itself held the frames for, whatever else the machine runs.
+    return (max(later[0] - earlier[0] for earlier, later in due),
+            max((later[0] - earlier[0]) - (later[2] - earlier[2]) for earlier, later in due))
 
 
 def main_screen_memory():
@@ -161,6 +195,7 @@ def main():
     global data_root, app_env, stream_url
     out_path = sys.argv[1]
     repetitions = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    groups = set(sys.argv[3].split(",")) if len(sys.argv) > 3 else {"start", "video", "gaps"}
     rows = {}
     if not shutil.which("gst-play-1.0"):
         print("gst-play-1.0 is missing (scripts/setup installs it)", file=sys.stderr)
@@ -193,27 +228,46 @@ def main():
         main_screen_memory()
         our_play()
 
-        rows["start_up_ms"] = median([start_up() for _ in range(repetitions)])
-        rows["main_screen_kb"] = main_screen_memory()
+        if "start" in groups:
+            rows["start_up_ms"] = median([start_up() for _ in range(repetitions)])
+            rows["main_screen_kb"] = main_screen_memory()
 
-        ours, taps, peers, our_kb, peer_kb = [], [], [], [], []
-        for _ in range(max(3, repetitions // 2)):
-            first, from_tap, lines = our_play()
-            ours.append(first)
-            taps.append(from_tap)
-            our_kb.append(logged_kb(lines, "play 1 resident memory while playing"))
-            first, kb = peer_play()
-            peers.append(first)
-            peer_kb.append(kb)
-        rows["first_video_frame_ms"] = median(ours)
-        rows["first_video_frame_peer_ms"] = median(peers)
-        rows["first_video_frame_from_tap_ms"] = median(taps)
-        rows["playing_kb"] = median(our_kb)
-        rows["playing_peer_kb"] = median(peer_kb)
+        if "video" in groups:
+            ours, taps, peers, our_kb, peer_kb = [], [], [], [], []
+            for _ in range(max(3, repetitions // 2)):
+                first, from_tap, lines = our_play()
+                ours.append(first)
+                taps.append(from_tap)
+                our_kb.append(logged_kb(lines, "play 1 resident memory while playing"))
+                first, kb = peer_play()
+                peers.append(first)
+                peer_kb.append(kb)
+            print("first video frame, ours: %s; peer: %s" % (ours, peers), file=sys.stderr)
+            rows["first_video_frame_ms"] = median(ours)
+            rows["first_video_frame_peer_ms"] = median(peers)
+            rows["first_video_frame_from_tap_ms"] = median(taps)
+            rows["playing_kb"] = median(our_kb)
+            rows["playing_peer_kb"] = median(peer_kb)
 
-        _, _, lines = our_play(20)
-        rows["play_20_kb"] = logged_kb(lines, "play 20 resident memory while playing")
-        rows["play_2_kb"] = logged_kb(lines, "play 2 resident memory while playing")
+            _, _, lines = our_play(20)
+            rows["play_20_kb"] = logged_kb(lines, "play 20 resident memory while playing")
+            rows["play_2_kb"] = logged_kb(lines, "play 2 resident memory while playing")
+
+        if "gaps" in groups:
+            warm_registry = os.path.join(work, "registry-warm.bin")
+            longest_frame_gap(warm_registry)  # builds the registry
+            for name, registry in (("warm", lambda run: warm_registry),
+                                   ("fresh", lambda run: os.path.join(work, "registry-fresh-%d.bin" % run))):
+                runs = [longest_frame_gap(registry(run)) for run in range(max(3, repetitions))]
+                gaps = [gap for gap, _ in runs if gap is not None]
+                own = [gap for _, gap in runs if gap is not None]
+                print("longest frame gaps (ms), %s registry: %s; less the waits for a processor: %s"
+                      % (name, ", ".join("%.0f" % gap for gap in gaps), ", ".join("%.0f" % gap for gap in own)),
+                      file=sys.stderr)
+                rows["frame_gap_%s_ms" % name] = median(gaps)
+                rows["frame_gap_%s_worst_ms" % name] = max(gaps, default=None)
+                rows["frame_gap_%s_own_ms" % name] = median(own)
+                rows["frame_gap_%s_own_worst_ms" % name] = max(own, default=None)
     finally:
         stop(server)
         server_log.close()

@@ -1,5 +1,7 @@
 #include "app/PaintedFrameLog.h"
 
+#include "platform/ui/animation/Animator.h"
+
 #include <QEvent>
 #include <QFile>
 #include <QLoggingCategory>
@@ -10,6 +12,9 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcFrames, "pobbo.app.frames")
+// One line per frame, off unless asked for (QT_LOGGING_RULES="pobbo.app.frames.each.info=true"):
+// what the bench reads the gaps between frames from.
+Q_LOGGING_CATEGORY(lcEachFrame, "pobbo.app.frames.each", QtWarningMsg)
 }
 
 PaintedFrameLog::PaintedFrameLog(QWindow* window) : window_(window)
@@ -36,6 +41,15 @@ double PaintedFrameLog::monotonicMs()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
+double PaintedFrameLog::threadRunQueueMs()
+{
+    // schedstat: time on a processor, time waiting in the run queue (ns), slices run.
+    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return 0;
+    return schedstat.readAll().split(' ').value(1).toDouble() / 1e6;
+}
+
 long PaintedFrameLog::residentKilobytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -52,8 +66,10 @@ long PaintedFrameLog::residentKilobytes()
 // what is queued from here runs once the frame is out.
 bool PaintedFrameLog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == window_ && event->type() == QEvent::UpdateRequest)
+        lastFrameMs_ = monotonicMs();
     if (watched == window_ && !paintPending_ && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)
-        && (!firstFrameLogged_ || !waiting_.empty())) {
+        && (!firstFrameLogged_ || !waiting_.empty() || lcEachFrame().isInfoEnabled())) {
         paintPending_ = true;
         QMetaObject::invokeMethod(this, [this] { framePainted(); }, Qt::QueuedConnection);
     }
@@ -69,6 +85,15 @@ void PaintedFrameLog::framePainted()
     if (!firstFrameLogged_) {
         firstFrameLogged_ = true;
         qCInfo(lcFrames).noquote() << QStringLiteral("first frame painted at monotonic %1 ms").arg(now, 0, 'f', 1);
+    }
+    // "animating": something moves, so the next frame is due a frame interval from now. The time
+    // this thread has spent waiting for a processor tells a busy machine from a busy app.
+    if (lcEachFrame().isInfoEnabled()) {
+        qCInfo(lcEachFrame).noquote() << QStringLiteral("frame at monotonic %1 ms, %2, waited for a processor %3 ms in all")
+                                             .arg(now, 0, 'f', 1)
+                                             .arg(platform::ui::Animator::shared().isRunningFrames() ? QStringLiteral("animating")
+                                                                                                  : QStringLiteral("still"))
+                                             .arg(threadRunQueueMs(), 0, 'f', 1);
     }
     auto waiting = std::move(waiting_);
     waiting_.clear();

@@ -12,9 +12,10 @@
 #include "platform/core/MemoryWarnings.h"
 #include "platform/core/Settings.h"
 #include "platform/media/MediaBackends.h"
+#include "platform/media/MediaFrameworkWarmUp.h"
 #include "platform/media/MprisPublisher.h"
-#include "platform/media/StreamingPlugIns.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/animation/Animator.h"
 #include "platform/ui/window/Application.h"
 #include "platform/ui/screen/Storyboard.h"
 #include "platform/ui/window/Window.h"
@@ -32,8 +33,9 @@
 namespace {
 Q_LOGGING_CATEGORY(lcApp, "pobbo.app")
 
-constexpr double mediaWarmUpDelaySeconds = 1.5;
-constexpr int streamingPlugInsExitWaitMs = 5000;
+constexpr int mediaWarmUpExitWaitMs = 5000;
+// Nothing asked for a frame for this long: the screen is still, the media warm-up may take a step.
+constexpr double quietScreenMs = 100;
 constexpr int backgroundWorkExitWaitMs = 5000;
 }
 
@@ -213,14 +215,14 @@ int runPobbo(int argc, char* argv[])
     platform::ui::WindowHost host(window);
     PaintedFrameLog frames(host.qtWindow());
     // Once the first screen is out: the desktop's low-memory warnings are followed (they empty
-    // the caches of what can be made again), the streaming plug-ins load on a thread of their
-    // own, and a moment later (past the start's animations) the media framework starts up on
-    // this one, so that the first programme played need not wait for either.
-    frames.atNextPaintedFrame([](double) {
+    // the caches of what can be made again), and the media framework starts up so that the first
+    // programme played need not wait for it: its heavy part at once on a thread of its own, what
+    // must run on this one in short steps while nothing moves (past the start's animations).
+    std::shared_ptr<platform::media::MediaFrameworkWarmUp> mediaWarmUp;
+    frames.atNextPaintedFrame([&frames, &mediaWarmUp](double) {
         platform::MemoryWarnings::followDesktop();
-        platform::media::MediaBackends::loadPlugInsInBackground();
-        platform::Timer::scheduled(mediaWarmUpDelaySeconds, false, [](platform::Timer&) {
-            platform::media::MediaBackends::warmUp();
+        mediaWarmUp = platform::media::MediaBackends::warmUp([&frames] {
+            return !platform::ui::Animator::shared().isRunningFrames() && frames.millisecondsSinceLastFrame() >= quietScreenMs;
         });
     });
     host.show();
@@ -245,13 +247,16 @@ int runPobbo(int argc, char* argv[])
     }
 
     const int result = QGuiApplication::exec();
-    // Ended before the snapshot was due: the call must not outlive the window host.
+    // Ended before the snapshot was due: the call must not outlive the window host; nor may the
+    // media warm-up outlive the frames it watches.
     snapshot.cancel();
+    if (mediaWarmUp)
+        mediaWarmUp->cancel();
     // A quit that did not come through the termination rules (the last window closed, say).
     application.terminate();
-    // The process does not end under a plug-in being loaded, nor under a cache file being
-    // written in the background by the termination rules.
-    platform::media::StreamingPlugIns::waitUntilLoaded(streamingPlugInsExitWaitMs);
+    // The process does not end under the media framework's start on its thread, nor under a
+    // cache file being written in the background by the termination rules.
+    platform::media::MediaBackends::waitForWarmUpThread(mediaWarmUpExitWaitMs);
     platform::BackgroundQueue::waitForIdle(backgroundWorkExitWaitMs);
     return result;
 }

@@ -1,14 +1,23 @@
 #include "platform/media/MediaBackends.h"
 
 #include "platform/media/HlsAssetLoader.h"
+#include "platform/media/MediaFrameworkPreload.h"
+#include "platform/media/MediaFrameworkWarmUp.h"
 #include "platform/media/QtPlaybackBackend.h"
-#include "platform/media/StreamingPlugIns.h"
+#include "platform/media/SilentAudioSink.h"
+
+#include <QLoggingCategory>
+#include <QAudioDevice>
+#include <QCameraDevice>
+#include <QMediaDevices>
 
 #include <mutex>
+#include <utility>
 
 namespace platform::media {
 
 namespace {
+Q_LOGGING_CATEGORY(lcMediaStart, "pobbo.media.warmup")
 
 struct Choice {
     MediaBackends::PlaybackFactory playback;
@@ -43,16 +52,57 @@ bool MediaBackends::isDefault()
     return !chosen.playback && !chosen.assetLoader;
 }
 
-void MediaBackends::loadPlugInsInBackground()
+namespace {
+
+// The main thread's steps, each a few ms to a few tens of ms once the preload has ended, and
+// each nearly nothing when a player made earlier has started the framework already.
+std::vector<MediaFrameworkWarmUp::Step> mainThreadSteps()
 {
-    if (isDefault())
-        StreamingPlugIns::loadInBackground();
+    return {
+        // Qt's list of sound outputs decides how the sound's sink is chosen (SilentAudioSink).
+        {QStringLiteral("sound outputs listed"),
+         [] { SilentAudioSink::followSoundOutputs(!QMediaDevices::audioOutputs().isEmpty()); }},
+        // Qt's GStreamer integration starts with the first use of its device list of cameras,
+        // which probes the device providers again.
+        {QStringLiteral("media integration started"), [] { QMediaDevices::videoInputs(); }},
+        {QStringLiteral("first media player made"), [] { QtPlaybackBackend::warmUp(); }},
+    };
 }
 
-void MediaBackends::warmUp()
+// The preload's report, logged once on the main thread when it is first seen ended.
+bool preloadEnded()
 {
-    if (isDefault())
-        QtPlaybackBackend::warmUp();
+    if (!MediaFrameworkPreload::hasEnded())
+        return false;
+    static bool reported = false;
+    if (!std::exchange(reported, true)) {
+        const auto report = MediaFrameworkPreload::report();
+        if (!report.failure.empty())
+            qCWarning(lcMediaStart) << "GStreamer could not start:" << report.failure.c_str();
+        for (const std::string& name : report.missingPlugIns)
+            qCDebug(lcMediaStart) << "no plug-in" << name.c_str();
+        qCInfo(lcMediaStart).noquote() << QStringLiteral("media framework prepared off the main thread in %1 ms%2")
+                                              .arg(report.milliseconds, 0, 'f', 1)
+                                              .arg(report.qtIntegrationLoaded ? QString()
+                                                                              : QStringLiteral(" (without Qt's integration library)"));
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<MediaFrameworkWarmUp> MediaBackends::warmUp(std::function<bool()> screenIsQuiet)
+{
+    static bool started = false;
+    if (!isDefault() || std::exchange(started, true))
+        return nullptr;
+    MediaFrameworkPreload::start();
+    return MediaFrameworkWarmUp::start(mainThreadSteps(), preloadEnded, std::move(screenIsQuiet), {});
+}
+
+bool MediaBackends::waitForWarmUpThread(int timeoutMs)
+{
+    return MediaFrameworkPreload::waitUntilEnded(timeoutMs);
 }
 
 std::unique_ptr<PlaybackBackend> MediaBackends::makePlaybackBackend(Player& player)

@@ -6,6 +6,7 @@
 namespace platform::media {
 
 class AssetLoader;
+class MediaFrameworkWarmUp;
 class PlaybackBackend;
 class Player;
 
@@ -23,14 +24,18 @@ public:
     static void useDefault();
     static bool isDefault();
 
-    // Loads the default backend's streaming plug-ins on a thread of their own (StreamingPlugIns),
-    // so that the first programme played does not load them; returns at once. Nothing with
-    // another backend installed.
-    static void loadPlugInsInBackground();
-    // Brings the default backend's media framework up (its plug-ins found, its devices listed),
-    // so that the first player made afterwards does not wait for it: a few tens of ms on the
-    // main thread, once. Nothing with another backend installed.
-    static void warmUp();
+    // Brings the default backend's media framework up ahead of the first programme without
+    // holding the main thread while anything moves on screen: its heavy part at once on a thread
+    // of its own (MediaFrameworkPreload: GStreamer, its registry, the plug-ins and libraries), then
+    // what must be made on the main thread (Qt's media integration and its device lists, a first
+    // media player) in short steps, each when `screenIsQuiet` has held for a moment
+    // (MediaFrameworkWarmUp). A player made before it ends starts what is missing itself, as it
+    // would without it. Once per process: the warm-up, or null (with another backend installed, or
+    // called again).
+    static std::shared_ptr<MediaFrameworkWarmUp> warmUp(std::function<bool()> screenIsQuiet);
+    // Waits (at most `timeoutMs`) for the warm-up's thread; true when none runs. The process must
+    // not end under it.
+    static bool waitForWarmUpThread(int timeoutMs);
 
     static std::unique_ptr<PlaybackBackend> makePlaybackBackend(Player& player);
     static std::unique_ptr<AssetLoader> makeAssetLoader();

@@ -81,9 +81,9 @@ public:
     // Media pipelines (QMediaPlayer with its outputs) made and not yet destroyed. A backend's
     // pipeline goes on the turn of the main loop after the backend.
     static int pipelinesAlive();
-    // Makes and drops a media player with its outputs: Qt Multimedia and GStreamer start up (the
-    // first player otherwise pays for it, some 50 ms). Main thread; nothing once a player has
-    // been made.
+    // Makes and drops a media player with its outputs, so the first programme's player does not
+    // pay for what the first one costs: the last of the media framework's warm-up steps
+    // (MediaBackends::warmUp). Main thread; nothing once a player has been made.
     static void warmUp();
 
     QString name() const override { return QStringLiteral("qt"); }

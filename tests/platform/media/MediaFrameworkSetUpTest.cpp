@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/media/SilentAudioSink.h"
-#include "platform/media/StreamingPlugIns.h"
 
 #include <gst/gst.h>
 
@@ -73,29 +72,4 @@ TEST(SilentAudioSinkTest, WithoutSoundOutputTheAutomaticSinkIsSilentAtOnceAndGet
     SilentAudioSink::followSoundOutputs(true);
     EXPECT_FALSE(SilentAudioSink::soundSystemsSkipped());
     EXPECT_EQ(soundSystemSinkRanks(), before);
-}
-
-TEST(StreamingPlugInsTest, TheStreamsPipelinePiecesAreLoadedAheadOnAThreadOfTheirOwn)
-{
-    // Nothing started: nothing to wait for.
-    EXPECT_TRUE(StreamingPlugIns::waitUntilLoaded(0));
-    StreamingPlugIns::loadInBackground();
-    StreamingPlugIns::loadInBackground();
-    ASSERT_TRUE(StreamingPlugIns::waitUntilLoaded(30000));
-
-    // What the pipeline of an HLS programme (H.264 and AAC in MPEG-TS) is made of.
-    for (const char* name : {"uridecodebin", "decodebin", "typefind", "souphttpsrc", "hlsdemux", "tsdemux", "h264parse",
-                             "aacparse", "avdec_h264", "avdec_aac", "multiqueue", "queue", "videoconvert",
-                             "audioconvert", "audioresample", "volume", "autoaudiosink"}) {
-        GstElementFactory* factory = gst_element_factory_find(name);
-        if (!factory) {
-            ADD_FAILURE() << name << " is not installed here (scripts/setup installs it)";
-            continue;
-        }
-        GstPlugin* plugIn = gst_plugin_feature_get_plugin(GST_PLUGIN_FEATURE(factory));
-        EXPECT_TRUE(plugIn && gst_plugin_is_loaded(plugIn)) << name << " was not loaded ahead";
-        if (plugIn)
-            gst_object_unref(plugIn);
-        gst_object_unref(factory);
-    }
 }

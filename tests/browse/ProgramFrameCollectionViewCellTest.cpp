@@ -253,7 +253,7 @@ protected:
 
     static QColor centreColour(const ProgramFrameCollectionViewCell& tile)
     {
-        const QImage& pixels = tile.getCurrentImage().pixels();
+        const QImage pixels = tile.getCurrentImage().pixels();
         return pixels.pixelColor(pixels.width() / 2, pixels.height() / 2);
     }
 };

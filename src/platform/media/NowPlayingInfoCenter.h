@@ -18,7 +18,10 @@ class NowPlayingArtwork {
 public:
     NowPlayingArtwork() = default;
     explicit NowPlayingArtwork(QImage image) : image_(std::move(image)) { }
-    const QImage& image() const { return image_; }
+    // A copy (sharing the pixels) from a temporary artwork, as read out of the dictionary, so
+    // no reference outlives it.
+    const QImage& image() const& { return image_; }
+    QImage image() const&& { return image_; }
     bool isNull() const { return image_.isNull(); }
     // Tells pictures apart without comparing their pixels.
     qint64 cacheKey() const { return image_.cacheKey(); }

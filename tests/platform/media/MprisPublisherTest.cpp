@@ -13,7 +13,15 @@
 #include <QThread>
 #include <QUrl>
 
+#include <type_traits>
+#include <utility>
+
 using namespace platform::media;
+
+// An artwork read out of the dictionary is a temporary: its picture is then a value, never a
+// reference into it.
+static_assert(std::is_same_v<decltype(std::declval<NowPlayingArtwork>().image()), QImage>);
+static_assert(std::is_same_v<decltype(std::declval<const NowPlayingArtwork&>().image()), const QImage&>);
 
 namespace {
 

@@ -37,7 +37,10 @@ public:
     bool isNull() const { return pixels_.isNull(); }
     QSizeF size() const;
     double scale() const { return scale_; }
-    const QImage& pixels() const { return pixels_; }
+    // A temporary picture gives its pixels as a copy (sharing them, so it costs nothing): a
+    // reference kept from `someCall().pixels()` would point into a picture already gone.
+    const QImage& pixels() const& { return pixels_; }
+    QImage pixels() const&& { return pixels_; }
     RenderingMode renderingMode() const { return mode_; }
     bool isTemplate() const { return mode_ == RenderingMode::Template; }
 

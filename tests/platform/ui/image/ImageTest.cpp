@@ -12,7 +12,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <type_traits>
+#include <utility>
+
 using namespace platform::ui;
+
+// Pixels asked of a temporary picture are a value, so a reference kept from
+// `someCall().pixels()` cannot point into a picture already gone; those of a picture held
+// somewhere are a reference to its own, not a copy.
+static_assert(std::is_same_v<decltype(std::declval<Image>().pixels()), QImage>);
+static_assert(std::is_same_v<decltype(std::declval<const Image>().pixels()), QImage>);
+static_assert(std::is_same_v<decltype(std::declval<const Image&>().pixels()), const QImage&>);
 
 namespace {
 

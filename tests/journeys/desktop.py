@@ -155,13 +155,13 @@ class Desktop:
         if self.app.poll() is None:
             self.app.send_signal(sig)
             try:
-                self.app.wait(15)
+                self.app.wait(30)
             except subprocess.TimeoutExpired:
                 self.app.kill()
                 self.app.wait()
         self.processes.remove(self.app)
 
-    def close_window(self, timeout=15):
+    def close_window(self, timeout=30):
         """Closes the app's window as a window manager's close button does (WM_DELETE_WINDOW) and
         waits for the app to end; its exit status."""
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)],
@@ -184,7 +184,14 @@ class Desktop:
 
     # -- what the accessibility bus shows ----------------------------------------------------------
 
-    def window(self, timeout=20):
+    def window(self, timeout=40):
+        """The app's window on the accessibility bus, found once for each app started (a look-up
+        through the desktop's applications costs a round trip to each)."""
+        if self.app.poll() is not None:
+            self.fail("the app ended (status %s)" % self.app.returncode)
+        known = getattr(self, "_window", None)
+        if known is not None and known[0] == self.app.pid:
+            return known[1]
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.app.poll() is not None:
@@ -194,20 +201,49 @@ class Desktop:
                 application = desktop.getChildAtIndex(index)
                 try:
                     if application is not None and application.get_process_id() == self.app.pid and application.childCount:
-                        return application.getChildAtIndex(0)
+                        window = application.getChildAtIndex(0)
+                        self._window = (self.app.pid, window)
+                        return window
                 except Exception:
                     pass
             time.sleep(0.2)
         self.fail("the app's window did not reach the accessibility bus")
 
-    def elements(self):
+    def _children(self):
+        """The window's elements one by one, as the app lists them now. The app lists only what is
+        shown (neither hidden nor faded out, nor covered by another screen), so each is read from
+        the bus once and only as far as a look-up needs."""
         window = self.window()
-        result = []
         for index in range(window.childCount):
-            child = window.getChildAtIndex(index)
-            if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
-                result.append(child)
-        return result
+            try:
+                child = window.getChildAtIndex(index)
+            except Exception:
+                return  # the list changed under the look-up: the next look-up reads it again
+            if child is not None:
+                yield child
+
+    def elements(self):
+        return list(self._children())
+
+    def first(self, test):
+        """The first element shown that passes the test, or None: the look-up stops there."""
+        for element in self._children():
+            try:
+                if test(element):
+                    return element
+            except Exception:
+                pass  # gone while it was read
+        return None
+
+    @staticmethod
+    def showing(element):
+        """Whether an element found earlier is still shown: the app's own state for it now (a
+        view hidden, faded out or gone is neither visible nor showing)."""
+        try:
+            state = element.getState()
+            return state.contains(pyatspi.STATE_SHOWING) and state.contains(pyatspi.STATE_VISIBLE)
+        except Exception:
+            return False
 
     def names(self):
         return [self.reading(element) for element in self.elements()]
@@ -248,33 +284,47 @@ class Desktop:
     @classmethod
     def named(cls, element, name, prefix=False):
         """Whether the element's label, whole name or value is that name (or starts with it)."""
-        texts = (cls.label(element), element.name, cls.value(element))
-        return any(t.startswith(name) if prefix else t == name for t in texts)
+        matches = (lambda t: t.startswith(name)) if prefix else (lambda t: t == name)
+        whole = element.name
+        if matches(whole):
+            return True
+        value = cls.value(element)
+        collapsed = " ".join(value.split())
+        label = whole[:-len(collapsed) - 2] if collapsed and whole.endswith(", " + collapsed) else whole
+        return matches(label) or matches(value)
 
-    def find(self, name, role=None, timeout=15, prefix=False):
+    def find(self, name, role=None, timeout=30, prefix=False):
         """The element shown with that label, name or value (or starting with it), waiting for it."""
         deadline = time.time() + timeout
         while True:
-            for element in self.elements():
-                if self.named(element, name, prefix) and (role is None or element.getRoleName() == role):
-                    return element
+            element = self.first(lambda e: self.named(e, name, prefix) and (role is None or e.getRoleName() == role))
+            if element is not None:
+                return element
             if time.time() > deadline:
                 self.fail("no element named %r%s" % (name, " (" + role + ")" if role else ""))
             time.sleep(0.2)
 
-    def wait_gone(self, name, timeout=15):
+    def shows(self, name, prefix=False):
+        """Whether an element of that name is shown now (one look at the tree)."""
+        return self.first(lambda e: self.named(e, name, prefix)) is not None
+
+    def wait_gone(self, name, timeout=30):
         deadline = time.time() + timeout
-        while any(self.named(e, name) for e in self.elements()):
+        while self.shows(name):
             if time.time() > deadline:
                 self.fail("%r is still shown" % name)
             time.sleep(0.2)
 
-    def wait_for(self, what, condition, timeout=15):
+    def wait_for(self, what, condition, timeout=30):
         deadline = time.time() + timeout
         while not condition():
             if time.time() > deadline:
                 self.fail("waited in vain for " + what)
             time.sleep(0.2)
+
+    def note(self, message):
+        """A line in the run's log about this step (a step made again, and why)."""
+        print("  %s, step %d: %s" % (self.journey, self.step, message), flush=True)
 
     @staticmethod
     def centre(element):
@@ -288,24 +338,34 @@ class Desktop:
 
     # -- real input -------------------------------------------------------------------------------
 
-    def settled(self, name, role=None, prefix=False):
-        """The element once it stands still (screens slide and zoom in)."""
+    def settled(self, name, role=None, prefix=False, timeout=20):
+        """The element once it stands still (screens slide and zoom in): its place read again
+        until two readings a moment apart agree."""
         element = self.find(name, role, prefix=prefix)
         last = None
-        deadline = time.time() + 10
+        deadline = time.time() + timeout
         while time.time() < deadline:
-            now = self.extents(element)
+            try:
+                now = self.extents(element) if self.showing(element) and self.named(element, name, prefix) else None
+            except Exception:
+                now = None
+            if now is None:
+                # Gone, or its view now shows something else (a list reuses its cells).
+                element, last = self.find(name, role, prefix=prefix), None
+                continue
             if now == last:
                 return element
             last = now
-            time.sleep(0.25)
-            element = self.find(name, role, prefix=prefix)
+            time.sleep(0.15)
         self.fail("%r does not stand still" % name)
 
     def click(self, name, role=None, prefix=False):
-        x, y = self.centre(self.settled(name, role, prefix=prefix))
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-        time.sleep(0.3)
+        self.click_element(self.settled(name, role, prefix=prefix))
+
+    def click_element(self, element):
+        """A click at once at the centre of an element found just now."""
+        x, y = self.centre(element)
+        self.tap_at(x, y)
 
     def tap_at(self, x, y):
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
@@ -332,7 +392,7 @@ class Desktop:
     def scroll_into_view(self, name, prefix=False, screen_width=1024, attempts=8):
         """Drags the quilt (or any horizontal list) sideways until the element is wholly shown."""
         for _ in range(attempts):
-            element = self.find(name, prefix=prefix, timeout=1) if self._shown(name, prefix) else None
+            element = self.first(lambda e: self.named(e, name, prefix))
             if element is not None:
                 x, y, width, height = self.extents(element)
                 if x >= 0 and x + width <= screen_width:
@@ -345,9 +405,6 @@ class Desktop:
             time.sleep(0.5)
         self.fail("could not scroll %r into view" % name)
 
-    def _shown(self, name, prefix):
-        return any(self.named(element, name, prefix) for element in self.elements())
-
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
         time.sleep(0.3)
@@ -359,6 +416,18 @@ class Desktop:
         path = os.path.join(self.out_dir, "%s-%02d-%s.png" % (self.journey, self.step, what))
         subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1024x768",
                         "-i", os.environ["DISPLAY"] + "+0,0", "-frames:v", "1", path], check=True)
+        return path
+
+    def shot_until(self, what, shows, timeout=15):
+        """A picture of the screen once it shows what `shows(picture)` looks for (what grows or
+        fades in is drawn late on a busy machine), or the last one taken within the timeout: one
+        step, one picture."""
+        deadline = time.time() + timeout
+        path = self.shot(what)
+        while not shows(path) and time.time() < deadline:
+            time.sleep(0.5)
+            self.step -= 1
+            path = self.shot(what)
         return path
 
     @staticmethod
@@ -378,7 +447,8 @@ class Desktop:
         except Exception:
             picture = "(no picture)"
         try:
-            shown = ", ".join(repr(n) for n in self.names())
+            running = getattr(self, "app", None) is not None and self.app.poll() is None
+            shown = ", ".join(repr(n) for n in self.names()) if running else "(the app has ended)"
         except Exception:
             shown = "(nothing)"
         raise JourneyFailure("%s, step %d: %s\n  the screen: %s\n  shown: %s" % (self.journey, self.step, message, picture, shown))

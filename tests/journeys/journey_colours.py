@@ -39,19 +39,17 @@ def colours(d, data_root):
     d.click("Min side")
     d.find("Sist sett", "label")
     d.find("Farger og tema", "push button")
-    time.sleep(1.5)  # the photo flies in and the buttons grow
     old = main_colour(chosen_colour(data_root))
-    before = d.shot("my-page")
+    before = d.shot_until("my-page", lambda png: share_of(png, old) > 0.2)  # the photo flies in, the buttons grow
     d.check(share_of(before, old) > 0.2, "My page shows its main colour %r (%s)" % (old, before))
 
     # A colour other than the child's, then the first theme: the chooser closes over My page.
     d.click("Farger og tema", "push button")
     d.wait_for("the colour swatches", lambda: len([e for e in d.elements() if e.name.startswith("Color ")]) >= 3)
-    time.sleep(0.8)  # the swatches pop in
-    sheet = d.shot("colours")
+    sheet = d.shot_until("colours", lambda png: share_of(png, (255, 255, 255)) > 0.2)  # the swatches pop in
     d.check(share_of(sheet, (255, 255, 255)) > 0.2, "the chooser is a white sheet over the dimmed page (%s)" % sheet)
     d.click("Color 2")
-    d.find("Theme 0", timeout=10)
+    d.find("Theme 0")
     time.sleep(0.8)
     d.shot("themes")
     chosen = chosen_colour(data_root)
@@ -59,8 +57,8 @@ def colours(d, data_root):
     d.check(new != old, "a new colour set stored (%s)" % chosen)
     d.click("Theme 0")
     d.wait_gone("Theme 0")
-    time.sleep(0.5)
-    after = d.shot("my-page-new-colour")
+    # The sheet slides away over the page, which has its new colour as soon as it shows.
+    after = d.shot_until("my-page-new-colour", lambda png: share_of(png, new) > 0.2 and share_of(png, old) < 0.01, timeout=5)
     d.check(share_of(after, new) > 0.2, "My page's background takes the new main colour %r at once (%s)" % (new, after))
     d.check(share_of(after, old) < 0.01, "nothing of the old main colour %r is left (%s)" % (old, after))
     d.stop_app()

@@ -16,7 +16,7 @@ def main_screen(d, profile_button):
     """Waits for the main screen: its profile button and its quilt."""
     d.find(profile_button, "push button")
     d.wait_for("the quilt's tiles",
-               lambda: len([e for e in d.elements() if e.name.startswith("Cell")]) >= 5, timeout=20)
+               lambda: len([e for e in d.elements() if e.name.startswith("Cell")]) >= 5, timeout=40)
 
 
 def choose_in_list(d, box, entry):
@@ -55,7 +55,7 @@ def wizard_from_main_screen(d, name, birthday):
     d.shot("birthday-chosen")
     d.click("Ferdig", "push button")
     # The first profile is chosen by itself: the greeting, then the zoom into the main screen.
-    d.find("Hei, %s!" % name, timeout=15)
+    d.find("Hei, %s!" % name)
     d.shot("greeting-after-wizard")
     main_screen(d, "Min side")
 
@@ -82,7 +82,7 @@ def new_profile(d, data_root):
     d.check(d.find("Profil 1", "image", timeout=1) and not any(e.name == "Hei, Ada!" for e in d.elements()),
             "a tap on the name does not choose the profile")
     d.click("Profil 1", "image")
-    d.find("Hei, Ada!", timeout=10)
+    d.find("Hei, Ada!")
     d.shot("greeting")
     main_screen(d, "Min side")
     d.check(not any(e.name == "Legg til ny bruker" for e in d.elements()),

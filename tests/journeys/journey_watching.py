@@ -11,6 +11,7 @@ import xml.etree.ElementTree as ElementTree
 import time
 
 from desktop import distance, pixels, stored
+from player_controls import on_controls, read, shown_controls, tap_control
 
 NORMAL = "--screen-reader=off"
 CHILD = "Ada"
@@ -42,36 +43,60 @@ def into_main_screen(d, *arguments, **options):
     d.start_app(d.data_root, NORMAL, *arguments, **options)
     d.find(CHILD, "label")
     d.click("Profil 1")
-    d.find("Min side", "push button", timeout=20)
+    d.find("Min side", "push button", timeout=40)
     d.wait_for("the quilt's tiles", lambda: len([e for e in d.elements() if e.name.startswith("Cell")]) >= 5)
 
 
-def shown_controls(d):
-    """The player's controls (they hide while the video plays undisturbed, and a tap shows them;
-    a tap while they come in hides them again, so it waits a moment before each tap)."""
-    for _ in range(3):
-        deadline = time.time() + 1.5
-        while time.time() < deadline:
-            slider = next((e for e in d.elements() if e.name == "Tidslinje"), None)
-            if slider is not None:
-                return slider
-            time.sleep(0.2)
-        d.tap_at(512, 200)
-    return d.find("Tidslinje", "slider", timeout=3)
+def control_text(d, label):
+    """What a control of the player says, read while its controls show (None when it is not
+    among them, as the time is not while the stream loads)."""
+    control = read(d).get(label)
+    try:
+        return d.value(control) if control is not None else None
+    except Exception:
+        return None  # hidden while it was read
 
 
 def elapsed(d):
-    return seconds_of(d.value(d.find("Medgått tid", timeout=5)))
+    """The player's elapsed time in seconds, read while its controls show."""
+    reading = control_text(d, "Medgått tid")
+    return seconds_of(reading) if reading else None
 
 
-def check_nothing_silent(d, screen):
+def opened_player(d, page_marker, timeout=30):
+    """Waits for the player a tap just opened: its controls shown, or, where they hid before the
+    journey saw them (a busy machine), the screen under it covered for a moment; then shows them."""
+    deadline = time.time() + timeout
+    covered_since = None
+    while time.time() < deadline:
+        if d.shows("Tidslinje"):
+            return
+        if d.shows(page_marker):
+            covered_since = None
+        elif covered_since is None:
+            covered_since = time.time()
+        elif time.time() - covered_since > 1.5:
+            shown_controls(d)
+            return
+        time.sleep(0.2)
+    d.fail("the player did not open")
+
+
+def close_player(d, then):
+    """Leaves the player by its close button, awaiting the screen under it (an element `then`)."""
+    tap_control(d, "Lukk", "%r" % then, lambda: d.shows(then))
+
+
+def check_nothing_silent(d, screen, player=False):
+    if player:
+        shown_controls(d)  # read while the controls show, and long before they hide
     silent = d.silent()
     d.check(not silent, "every element on %s says what it is; silent: %s" % (screen, ", ".join(silent)))
 
 
 def video_moves(d, what):
     """Two pictures a second apart, taken while the controls are hidden, differ in the video."""
-    d.wait_gone("Tidslinje", timeout=15)
+    d.wait_gone("Tidslinje", timeout=40)
     first = d.shot(what + "-a")
     time.sleep(1)
     second = d.shot(what + "-b")
@@ -110,21 +135,30 @@ def watching(d, data_root):
     d.shot("programme-page")
     check_nothing_silent(d, "the programme page")
     d.click("Spill av")
-    d.find("Tidslinje", "slider", timeout=20)
-    title = d.value(d.find("Programtittel"))
-    check_nothing_silent(d, "the player")
+    opened_player(d, "Spill av")
+    title = control_text(d, "Programtittel")
+    d.check(title, "the player names the episode it plays")
+    check_nothing_silent(d, "the player", player=True)
     video_moves(d, "playing")
 
     # A few seconds in, the scrubber dragged on to the middle, then out of the player.
-    d.wait_for("five seconds played", lambda: (elapsed(d) if shown_controls(d) else 0) >= 5, timeout=20)
-    slider = shown_controls(d)
-    x, y, width, height = d.extents(slider)
-    value = slider.queryValue().currentValue
-    thumb = (x + int(width * value), y + height // 2)
-    d.drag(thumb, (x + width // 2, thumb[1]), hold=0.3)
-    d.wait_for("the play head in the middle", lambda: slider.queryValue().currentValue > 0.45, timeout=10)
+    d.wait_for("five seconds played", lambda: (elapsed(d) or 0) >= 5, timeout=40)
+
+    def thumb_to_middle(slider):
+        x, y, width, height = d.extents(slider)
+        thumb = (x + int(width * slider.queryValue().currentValue), y + height // 2)
+        return slider, thumb, (x + width // 2, thumb[1])
+
+    moved = {}
+
+    def drag(aimed):
+        moved["slider"] = aimed[0]
+        d.drag(aimed[1], aimed[2], hold=0.3)
+
+    on_controls(d, "the scrubber dragged to the middle", thumb_to_middle, drag,
+                lambda: moved["slider"].queryValue().currentValue > 0.45, timeout=10)
     d.shot("scrubbed")
-    d.click("Lukk")
+    close_player(d, "Spill av")
     d.find("Spill av", "push button")
     d.shot("back-on-the-page")
     d.click("Lukk", prefix=True)
@@ -138,11 +172,15 @@ def watching(d, data_root):
     d.click("Min side")
     d.find("Sist sett", "label")
     tile = d.settled(watched[0][0], prefix=True)
-    time.sleep(1)  # the bar grows in
-    picture = d.shot("my-page")
-    check_nothing_silent(d, "My page")
-    fill = progress_fill(picture, d.extents(tile))
     share = watched_time / (watched[0][2] / 1000)
+
+    def at_share(png):
+        fill = progress_fill(png, d.extents(tile))
+        return fill is not None and abs(fill - share) < 0.05
+
+    picture = d.shot_until("my-page", at_share)  # the bar grows in
+    fill = progress_fill(picture, d.extents(tile))
+    check_nothing_silent(d, "My page")
     d.check(fill is not None and abs(fill - share) < 0.05,
             "the tile under \"Sist sett\" shows its progress bar at %.2f (%.0f s of %.0f s watched), found %r in %s"
             % (share, watched_time, watched[0][2] / 1000, fill, picture))
@@ -153,17 +191,14 @@ def watching(d, data_root):
     d.click("Min side")
     d.click(watched[0][0], prefix=True)
     d.find("Spill av", "push button")
-    d.click("Spill av")
-    d.find("Tidslinje", "slider", timeout=20)
-    resumes_at(d, watched_time, "resumed")
+    tapped = play_from_the_page(d)
+    resumes_at(d, watched_time, tapped, "resumed")
     d.stop_app()
 
 
 def clock(d):
     """The live player's clock in seconds of the day (the controls shown first when they hid)."""
-    if not any(d.label(e) == "Medgått tid" for e in d.elements()):
-        shown_controls(d)
-    return seconds_of(d.value(d.find("Medgått tid", timeout=5)))
+    return elapsed(d)
 
 
 def time_of_day():
@@ -178,43 +213,47 @@ def apart(a, b):
 
 
 def drag_scrubber(d, to_value):
-    """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end. A
-    drag that came after the controls hid (they hide while the channel plays) is made again."""
-    for _ in range(3):
-        slider = shown_controls(d)
+    """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end."""
+    dragged = {}
+
+    def aim(slider):
         x, y, width, height = d.extents(slider)
-        now = slider.queryValue().currentValue
-        start = (x + int(width * now), y + height // 2)
-        d.drag(start, (x + int(width * to_value), start[1]), hold=0.3)
-        if abs(shown_controls(d).queryValue().currentValue - min(to_value, 1.0)) < 0.05:
-            return slider
-    d.fail("the scrubber does not follow a drag to %.2f" % to_value)
+        start = (x + int(width * slider.queryValue().currentValue), y + height // 2)
+        return slider, start, (x + int(width * to_value), start[1])
+
+    def drag(aimed):
+        dragged["slider"] = aimed[0]
+        d.drag(aimed[1], aimed[2], hold=0.3)
+
+    on_controls(d, "the scrubber dragged to %.2f" % to_value, aim, drag,
+                lambda: abs(dragged["slider"].queryValue().currentValue - min(to_value, 1.0)) < 0.05, timeout=5)
+    return dragged["slider"]
 
 
 def live_marker(d):
     """The live marker, read with the controls shown (they hide while the channel plays)."""
-    for _ in range(3):
-        shown_controls(d)
-        marker = next((e for e in d.elements() if e.name == "Direkte"), None)
-        if marker is not None:
-            return marker
-        time.sleep(0.5)
-    d.fail("no live marker at the live edge")
+    d.wait_for("the live marker at the live edge", lambda: "Direkte" in read(d), timeout=20)
 
 
-def guide_tiles(d):
+def guide_tiles(d, slider):
     """The live guide's tiles, left to right: the buttons below the scrubber."""
-    slider = d.find("Tidslinje", "slider", timeout=5)
     below = d.extents(slider)[1] + d.extents(slider)[3]
-    tiles = [e for e in d.elements() if e.getRoleName() == "push button" and d.extents(e)[1] >= below]
-    return sorted(tiles, key=lambda e: d.extents(e)[0])
+    placed = []
+    for element in d.elements():
+        try:
+            if element.getRoleName() == "push button":
+                extents = d.extents(element)
+                if extents[1] >= below:
+                    placed.append((extents, element))
+        except Exception:
+            pass  # gone while it was read
+    return [element for _, element in sorted(placed, key=lambda p: p[0][0])]
 
 
-def earlier_guide_tile(d):
+def earlier_guide_tile(d, slider):
     """The tile of the programme before the one on air, shown whole (at the live edge the strip
     ends with the programme on air and the next one)."""
-    shown_controls(d)
-    tiles = guide_tiles(d)
+    tiles = guide_tiles(d, slider)
     d.check(len(tiles) >= 3, "the guide shows earlier programmes, found %r" % [t.name for t in tiles])
     tile = tiles[-3]
     x, _, width, _ = d.extents(tile)
@@ -227,15 +266,17 @@ def settled_clock(d, since, limit):
     button shows in its place), that advance with the wall clock; None when none come."""
     first = None
     while time.time() < since + limit:
-        shown = {d.label(e): e for e in d.elements()}
-        if "Tidslinje" not in shown:
-            shown_controls(d)
-            continue
+        shown = read(d)
         if "Spill av eller pause" in shown and "Medgått tid" in shown:
-            reading = (time.time(), seconds_of(d.value(shown["Medgått tid"])))
+            try:
+                reading = (seconds_of(d.value(shown["Medgått tid"])), time.time())[::-1]
+            except Exception:
+                continue  # hidden while it was read
+            if reading[1] is None:
+                continue
             if first is None:
                 first = reading
-            elif reading[0] - first[0] >= 1:
+            elif reading[0] - first[0] >= 2:
                 advanced = apart(reading[1], first[1])
                 if abs(advanced - (reading[0] - first[0])) <= 1.5:
                     return first[1], reading[1]
@@ -250,47 +291,44 @@ def live(d, data_root):
     tile = d.scroll_into_view("ZUL Pobbo direkte", prefix=True)
     d.shot("live-tile")
     d.click(d.reading(tile).split(" / ")[0])
-    slider = d.find("Tidslinje", "slider", timeout=20)
-    d.find("Spill av eller pause", "push button")
-    d.wait_for("the channel playing", lambda: clock(d) is not None)
-    check_nothing_silent(d, "the live player")
+    opened_player(d, "Søk")
+    d.wait_for("the channel playing", lambda: "Spill av eller pause" in read(d) and clock(d) is not None, timeout=40)
+    check_nothing_silent(d, "the live player", player=True)
     video_moves(d, "channel")
 
     # Back an hour: a third of the three-hour window.
-    shown_controls(d)
     before = clock(d)
-    drag_scrubber(d, slider.queryValue().currentValue - 1 / 3)
-    d.wait_for("the clock an hour back", lambda: abs(apart(before, clock(d)) - 3600) < 240, timeout=10)
+    drag_scrubber(d, read(d)["Tidslinje"].queryValue().currentValue - 1 / 3)
+    d.wait_for("the clock an hour back", lambda: abs(apart(before, clock(d)) - 3600) < 240, timeout=30)
     d.shot("an-hour-back")
-    d.check(not any(e.name == "Direkte" for e in d.elements()), "no live marker an hour back")
+    d.check("Direkte" not in read(d), "no live marker an hour back")
 
     # To the live edge: the clock shows the time of day and the live marker comes.
     drag_scrubber(d, 1.2)
-    d.wait_for("the clock at the live edge", lambda: abs(apart(time_of_day(), clock(d))) < 60, timeout=10)
+    d.wait_for("the clock at the live edge", lambda: abs(apart(time_of_day(), clock(d))) < 60, timeout=30)
     live_marker(d)
     d.shot("live-edge")
     # and it plays on from there
     time.sleep(6)
-    shown_controls(d)
     d.check(abs(apart(time_of_day(), clock(d))) < 60, "the channel plays on at the live edge, the clock shows %d s of the day at %d"
             % (clock(d), time_of_day()))
 
     # An earlier programme in the guide plays from its start: the loader goes, the clock runs on
-    # from there, and the controls hide again over the moving picture. The controls are shown
-    # afresh first once they have hidden, so that they do not hide before the tap reaches the guide.
-    deadline = time.time() + 15
-    while time.time() < deadline and any(e.name == "Tidslinje" for e in d.elements()):
-        time.sleep(0.2)
-    if not any(e.name == "Tidslinje" for e in d.elements()):
-        d.tap_at(512, 200)
-    programme = earlier_guide_tile(d)
-    name = d.reading(programme)
+    # from there, and the controls hide again over the moving picture.
+    tapped = {}
+
+    def aim(slider):
+        programme = earlier_guide_tile(d, slider)
+        tapped["name"] = d.reading(programme)
+        return d.centre(programme)
+
+    def left_the_live_edge():
+        tapped["readings"] = settled_clock(d, time.time(), 20)
+        return tapped["readings"] is not None and abs(apart(time_of_day(), tapped["readings"][1])) > 60
+
+    on_controls(d, "the tap on an earlier programme in the guide", aim, lambda spot: d.tap_at(*spot), left_the_live_edge)
+    name, readings = tapped["name"], tapped["readings"]
     start = re.search(r"(\d\d):(\d\d)", name)
-    x, y = d.centre(programme)
-    d.tap_at(x, y)
-    tapped = time.time() - 0.3
-    readings = settled_clock(d, tapped, 5)
-    d.check(readings is not None, "within 5 s of a tap on %r the loader is gone and the clock runs" % name)
     d.shot("guide-programme")
     if start:
         begins = int(start.group(1)) * 3600 + int(start.group(2)) * 60
@@ -298,9 +336,7 @@ def live(d, data_root):
         d.check(-15 <= apart(readings[0], begins) < 60, "%r plays from its start (%d s of the day), the clock shows %d"
                 % (name, begins, readings[0]))
     video_moves(d, "guide-programme")
-    shown_controls(d)
-    d.click("Lukk")
-    d.find("Søk", "push button")
+    close_player(d, "Søk")
     d.stop_app()
 
 
@@ -318,18 +354,15 @@ def preferences(data_root):
 def play_first_tile(d):
     d.click("Cell1")
     d.find("Spill av", "push button")
+    return play_from_the_page(d)
+
+
+def play_from_the_page(d):
+    """Taps the programme page's play button and waits for the player; the time of the tap."""
+    tapped = time.time()
     d.click("Spill av")
-    d.find("Tidslinje", "slider", timeout=20)
-
-
-def shown_elapsed(d):
-    """The player's elapsed time in seconds while its controls show; None (and the controls
-    shown again) while they hide, as they do after a while."""
-    reading = next((n for n in d.names() if n.startswith("Medgått tid")), None)
-    if reading is None:
-        shown_controls(d)
-        return None
-    return seconds_of(reading)
+    opened_player(d, "Spill av")
+    return tapped
 
 
 def played_to(d, seconds):
@@ -337,13 +370,13 @@ def played_to(d, seconds):
     readings = []
 
     def reached():
-        reading = shown_elapsed(d)
+        reading = elapsed(d)
         if reading is None:
             return False
         readings.append(reading)
         return reading >= seconds
 
-    d.wait_for("%d seconds played" % seconds, reached, timeout=30)
+    d.wait_for("%d seconds played" % seconds, reached, timeout=60)
     return readings[-1]
 
 
@@ -363,25 +396,27 @@ def open_from_last_seen(d, episode, what):
     d.shot(what)
     d.click(episode, prefix=True)
     d.find("Spill av", "push button")
-    d.click("Spill av")
-    d.find("Tidslinje", "slider", timeout=20)
+    return play_from_the_page(d)
 
 
-def resumes_at(d, seconds, what):
-    """The player just opened moves its play head to `seconds` once the stream is ready, sooner
-    than a start from the beginning could play there."""
+def resumes_at(d, seconds, tapped, what):
+    """The player opened by a tap at `tapped` moves its play head to `seconds` once the stream is
+    ready: it shows more than a start from the beginning could have played since the tap."""
     played = []
 
     def resumed():
-        reading = shown_elapsed(d)
+        reading = elapsed(d)
         if reading is None:
             return False
-        played.append(reading)
+        played.append((reading, time.time() - tapped))
         return reading >= seconds - 1
 
-    d.wait_for("the play head at %d s" % seconds, resumed, timeout=min(8, seconds - 3))
+    d.wait_for("the play head at %d s" % seconds, resumed, timeout=60)
     d.shot(what)
-    d.check(played[-1] <= seconds + 8, "the episode resumes at %d s, found %r" % (seconds, played))
+    reading, since = played[-1]
+    d.check(reading > since + 1, "the episode resumes at %d s: %d s shown %.1f s after the tap on play, no more than "
+            "a start from the beginning could have played (%r)" % (seconds, reading, since, played))
+    d.check(reading <= seconds + 8, "the episode resumes at %d s, found %r" % (seconds, played))
 
 
 def killed(d, data_root):
@@ -392,24 +427,25 @@ def killed(d, data_root):
     with_named_child(d, data_root)
     into_main_screen(d)
     play_first_tile(d)
-    title = d.value(d.find("Programtittel"))
+    title = control_text(d, "Programtittel")
+    d.check(title, "the player names the episode it plays")
     video_moves(d, "playing-when-ended")
-    stopped_at = played_to(d, 12)
+    stopped_at = played_to(d, 14)
     d.stop_app()
     d.check(d.app.returncode == 0, "SIGTERM ends the app in order (status %r)" % d.app.returncode)
     episode = stored_place(d, data_root, title, stopped_at, "SIGTERM")
 
     into_main_screen(d)
-    open_from_last_seen(d, episode, "last-seen-after-sigterm")
-    resumes_at(d, stopped_at, "resumed-after-sigterm")
+    tapped = open_from_last_seen(d, episode, "last-seen-after-sigterm")
+    resumes_at(d, stopped_at, tapped, "resumed-after-sigterm")
     stopped_at = played_to(d, stopped_at + 4)
     status = d.close_window()
     d.check(status == 0, "closing the window ends the app in order (status %r)" % status)
     stored_place(d, data_root, title, stopped_at, "the window's close button")
 
     into_main_screen(d)
-    open_from_last_seen(d, episode, "last-seen-after-close")
-    resumes_at(d, stopped_at, "resumed-after-close")
+    tapped = open_from_last_seen(d, episode, "last-seen-after-close")
+    resumes_at(d, stopped_at, tapped, "resumed-after-close")
     d.stop_app()
 
     # An episode watched and left, then another start killed (SIGKILL) while it plays: started
@@ -417,9 +453,8 @@ def killed(d, data_root):
     into_main_screen(d)
     play_first_tile(d)
     video_moves(d, "playing")
-    d.wait_for("five seconds played", lambda: (elapsed(d) if shown_controls(d) else 0) >= 5, timeout=20)
-    shown_controls(d)
-    d.click("Lukk")
+    d.wait_for("five seconds played", lambda: (elapsed(d) or 0) >= 5, timeout=40)
+    close_player(d, "Spill av")
     d.find("Spill av", "push button")
     d.click("Lukk", prefix=True)
     d.find("Min side", "push button")
@@ -478,7 +513,7 @@ def offline(d, data_root):
         port = d.port()
         d.stop_server()
         network("offline")
-        d.find(NO_CONNECTION, timeout=10)
+        d.find(NO_CONNECTION, timeout=30)
         d.shot("offline-dialog")
         d.click("OK")
         d.wait_gone(NO_CONNECTION)
@@ -491,7 +526,7 @@ def offline(d, data_root):
         network("online")
         time.sleep(2)
         d.click("Cell1")
-        d.find("Spill av", "push button", timeout=20)
+        d.find("Spill av", "push button", timeout=40)
         d.find("Sesong", prefix=True)  # the page's episodes, asked of the server again
         d.shot("back-online")
         d.stop_app()

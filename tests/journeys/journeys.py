@@ -49,7 +49,7 @@ def first_start(d, data_root):
     d.find("Søk", "push button")
     d.find("Legg til ny bruker", "push button")
     d.wait_for("the quilt's tiles", lambda: len(quilt_tiles(d)) >= 5)
-    d.check(any(d.value(tile) for tile in quilt_tiles(d)), "the quilt's tiles have titles")
+    d.wait_for("the quilt's titles", lambda: any(d.value(tile) for tile in quilt_tiles(d)))
     time.sleep(2)  # pictures
     d.shot("main-screen")
     # The live tile lies further on: the quilt is dragged sideways until the reader names it.
@@ -63,9 +63,8 @@ def first_start(d, data_root):
     d.check(live is not None, "the live tile, on air now, in the quilt")
     d.check(d.value(live) and d.description(live) == d.value(live) + " på TV nå",
             "the live tile says what is on air, found %r" % d.description(live))
-    time.sleep(1)  # its picture
     extents = d.extents(live)
-    picture = d.shot("live-tile")
+    picture = d.shot_until("live-tile", lambda png: d.colours(png, extents) > 50)  # its picture fades in
     d.check(d.colours(picture, extents) > 50, "the live tile shows a picture (%s)" % picture)
     d.stop_app()
     profiles = stored(data_root, "select name from UserProfile")
@@ -189,14 +188,14 @@ def search(d, data_root):
     d.find("Lukk søk")
     d.shot("letters")
     d.click("b")
-    d.find("Resultat 1", timeout=10)
+    d.find("Resultat 1")
     titles = [d.value(e) for e in d.elements() if e.name.startswith("Resultat ")]
     d.check(titles and all(t.lower().startswith("b") for t in titles), "titles under b, found %r" % titles)
     d.shot("letter-b")
     d.click("Tilbake")
     d.click("Søkefelt")
     d.type("ti")
-    d.find("Tindra i Trollskogen", timeout=10)
+    d.find("Tindra i Trollskogen")
     d.shot("typed-ti")
     d.click("Tindra i Trollskogen")
     d.wait_gone("Lukk søk")

@@ -214,10 +214,20 @@ class Desktop:
         shown (neither hidden nor faded out, nor covered by another screen), so each is read from
         the bus once and only as far as a look-up needs."""
         window = self.window()
-        for index in range(window.childCount):
+        try:
+            count = window.childCount
+        except Exception:
+            count = 0
+        if not count:
+            # Nothing shown, or a window object the app no longer answers for: found again.
+            self._window = None
+            window = self.window()
+            count = window.childCount
+        for index in range(count):
             try:
                 child = window.getChildAtIndex(index)
             except Exception:
+                self._window = None
                 return  # the list changed under the look-up: the next look-up reads it again
             if child is not None:
                 yield child

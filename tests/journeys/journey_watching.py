@@ -212,6 +212,17 @@ def apart(a, b):
     return (a - b + 43200) % 86400 - 43200
 
 
+def apart_from_clock(d, a):
+    """Seconds from the live player's clock to clock time a; None while the clock shows no time
+    (the stream loading again after a drag of the scrubber)."""
+    now = clock(d)
+    return None if now is None else apart(a, now)
+
+
+def near(seconds, target, within):
+    return seconds is not None and abs(seconds - target) < within
+
+
 def drag_scrubber(d, to_value):
     """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end."""
     dragged = {}
@@ -299,13 +310,13 @@ def live(d, data_root):
     # Back an hour: a third of the three-hour window.
     before = clock(d)
     drag_scrubber(d, read(d)["Tidslinje"].queryValue().currentValue - 1 / 3)
-    d.wait_for("the clock an hour back", lambda: abs(apart(before, clock(d)) - 3600) < 240, timeout=30)
+    d.wait_for("the clock an hour back", lambda: near(apart_from_clock(d, before), 3600, 240), timeout=30)
     d.shot("an-hour-back")
     d.check("Direkte" not in read(d), "no live marker an hour back")
 
     # To the live edge: the clock shows the time of day and the live marker comes.
     drag_scrubber(d, 1.2)
-    d.wait_for("the clock at the live edge", lambda: abs(apart(time_of_day(), clock(d))) < 60, timeout=30)
+    d.wait_for("the clock at the live edge", lambda: near(apart_from_clock(d, time_of_day()), 0, 60), timeout=30)
     live_marker(d)
     d.shot("live-edge")
     # and it plays on from there

@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SessionBus.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MprisPublisher.h"
 #include "platform/media/NowPlayingInfoCenter.h"
@@ -42,16 +43,6 @@ QString cachesFolder()
         return {};
     const std::optional<QString> caches = Files::pathIn(library, QStringLiteral("Caches"));
     return caches && Files::createFolder(*caches) ? *caches : QString();
-}
-
-// The session bus named by the environment now; the bus library remembers the first address it
-// read for the whole process, which would miss a bus started later.
-QDBusConnection connectToSessionBus(const QString& connectionName)
-{
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!address.isEmpty())
-        return QDBusConnection::connectToBus(address, connectionName);
-    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/window/ScreenReaderSettingWatcher.h"
 
+#include "platform/core/SessionBus.h"
 #include "platform/ui/window/Accessibility.h"
 #include "platform/ui/window/UiLog.h"
 
@@ -25,16 +26,6 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 const QString screenReaderEnabled = QStringLiteral("ScreenReaderEnabled");
 // The longest the start waits for the setting.
 constexpr int firstAnswerTimeoutMs = 1000;
-
-// The session bus named by the environment now; the bus library remembers the first address it
-// read for the whole process, which would miss a bus started later.
-QDBusConnection connectToSessionBus(const QString& connectionName)
-{
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!address.isEmpty())
-        return QDBusConnection::connectToBus(address, connectionName);
-    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
-}
 
 QString nextConnectionName()
 {

@@ -216,8 +216,9 @@ int runPobbo(int argc, char* argv[])
     PaintedFrameLog frames(host.qtWindow());
     // Once the first screen is out: the desktop's low-memory warnings are followed (they empty
     // the caches of what can be made again), and the media framework starts up so that the first
-    // programme played need not wait for it: its heavy part at once on a thread of its own, what
-    // must run on this one in short steps while nothing moves (past the start's animations).
+    // programme played need not wait for it: its heavy part on a thread of its own (its libraries
+    // loaded only while nothing moves), what must run on this one in short steps while nothing
+    // moves (past the start's animations).
     std::shared_ptr<platform::media::MediaFrameworkWarmUp> mediaWarmUp;
     frames.atNextPaintedFrame([&frames, &mediaWarmUp](double) {
         platform::MemoryWarnings::followDesktop();
@@ -256,7 +257,7 @@ int runPobbo(int argc, char* argv[])
     application.terminate();
     // The process does not end under the media framework's start on its thread, nor under a
     // cache file being written in the background by the termination rules.
-    platform::media::MediaBackends::waitForWarmUpThread(mediaWarmUpExitWaitMs);
+    platform::media::MediaBackends::endWarmUpThread(mediaWarmUpExitWaitMs);
     platform::BackgroundQueue::waitForIdle(backgroundWorkExitWaitMs);
     return result;
 }

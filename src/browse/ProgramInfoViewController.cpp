@@ -13,6 +13,7 @@
 #include "helpers/ZULGoogleAnalyticsLogger.h"
 #include "model/Program.h"
 #include "network/ImageFetcher.h"
+#include "platform/media/MediaBackends.h"
 #include "platform/core/Device.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/control/Button.h"
@@ -127,6 +128,8 @@ void ProgramInfoViewController::loadView()
 void ProgramInfoViewController::viewDidLoad()
 {
     CommonViewController::viewDidLoad();
+    // The page is there to play its programme: the media framework finishes loading meanwhile.
+    platform::media::MediaBackends::prepareToPlay();
     didLoadProgramImage_ = false;
     recommendedSectionIndex_ = -1;
     currentProgramIndexPath_.reset();

@@ -9,6 +9,7 @@
 #include "platform/core/LocalizedStrings.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/MediaBackends.h"
 #include "platform/ui/window/Accessibility.h"
 #include "platform/ui/window/Application.h"
 #include "platform/ui/image/BundleImages.h"
@@ -47,6 +48,8 @@ void PlayerCommonViewController::setPlayerOutlets(const PlayerOutlets& outlets)
 void PlayerCommonViewController::viewDidLoad()
 {
     CommonViewController::viewDidLoad();
+    // While the screen opens, the media framework finishes loading what the first picture needs.
+    platform::media::MediaBackends::prepareToPlay();
 
     // A player screen takes over from the mini player.
     auto miniPlayer = MinimizedPlayerView::sharedInstance();

@@ -54,18 +54,23 @@ bool MediaBackends::isDefault()
 
 namespace {
 
+bool preloadEnded();
+
 // The main thread's steps, each a few ms to a few tens of ms once the preload has ended, and
-// each nearly nothing when a player made earlier has started the framework already.
+// each nearly nothing when a player made earlier has started the framework already. The first
+// only lets the preload load its libraries, while nothing moves on screen.
 std::vector<MediaFrameworkWarmUp::Step> mainThreadSteps()
 {
     return {
+        {QStringLiteral("libraries let load off the main thread"), [] { MediaFrameworkPreload::loadLibraries(); },
+         [] { return MediaFrameworkPreload::isWaitingToLoadLibraries() || MediaFrameworkPreload::hasEnded(); }},
         // Qt's list of sound outputs decides how the sound's sink is chosen (SilentAudioSink).
         {QStringLiteral("sound outputs listed"),
-         [] { SilentAudioSink::followSoundOutputs(!QMediaDevices::audioOutputs().isEmpty()); }},
+         [] { SilentAudioSink::followSoundOutputs(!QMediaDevices::audioOutputs().isEmpty()); }, preloadEnded},
         // Qt's GStreamer integration starts with the first use of its device list of cameras,
         // which probes the device providers again.
-        {QStringLiteral("media integration started"), [] { QMediaDevices::videoInputs(); }},
-        {QStringLiteral("first media player made"), [] { QtPlaybackBackend::warmUp(); }},
+        {QStringLiteral("media integration started"), [] { QMediaDevices::videoInputs(); }, preloadEnded},
+        {QStringLiteral("first media player made"), [] { QtPlaybackBackend::warmUp(); }, preloadEnded},
     };
 }
 
@@ -97,11 +102,17 @@ std::shared_ptr<MediaFrameworkWarmUp> MediaBackends::warmUp(std::function<bool()
     if (!isDefault() || std::exchange(started, true))
         return nullptr;
     MediaFrameworkPreload::start();
-    return MediaFrameworkWarmUp::start(mainThreadSteps(), preloadEnded, std::move(screenIsQuiet), {});
+    return MediaFrameworkWarmUp::start(mainThreadSteps(), std::move(screenIsQuiet), {});
 }
 
-bool MediaBackends::waitForWarmUpThread(int timeoutMs)
+void MediaBackends::prepareToPlay()
 {
+    MediaFrameworkPreload::loadLibraries();
+}
+
+bool MediaBackends::endWarmUpThread(int timeoutMs)
+{
+    MediaFrameworkPreload::skipLibraries();
     return MediaFrameworkPreload::waitUntilEnded(timeoutMs);
 }
 
@@ -110,6 +121,7 @@ std::unique_ptr<PlaybackBackend> MediaBackends::makePlaybackBackend(Player& play
     const Choice choice = current();
     if (choice.playback)
         return choice.playback(player);
+    prepareToPlay();
     return std::make_unique<QtPlaybackBackend>(player);
 }
 
@@ -118,6 +130,7 @@ std::unique_ptr<AssetLoader> MediaBackends::makeAssetLoader()
     const Choice choice = current();
     if (choice.assetLoader)
         return choice.assetLoader();
+    prepareToPlay();
     return std::make_unique<HlsAssetLoader>();
 }
 

@@ -20,10 +20,25 @@ namespace platform::media {
 namespace {
 
 std::mutex mutex;
-std::condition_variable ended;
-enum class Preload { NotStarted, Running, Ended };
+std::condition_variable changed;
+enum class Preload { NotStarted, StartingGStreamer, WaitingToLoadLibraries, LoadingLibraries, Ended };
 Preload state = Preload::NotStarted;
+enum class Libraries { NotAskedFor, Load, Skip };
+Libraries libraries = Libraries::NotAskedFor;
 MediaFrameworkPreload::Report result;
+
+// Waits for the libraries to be asked for: true to load them.
+bool waitForLibrariesToBeAskedFor()
+{
+    std::unique_lock lock(mutex);
+    state = Preload::WaitingToLoadLibraries;
+    changed.notify_all();
+    changed.wait(lock, [] { return libraries != Libraries::NotAskedFor; });
+    if (libraries == Libraries::Skip)
+        return false;
+    state = Preload::LoadingLibraries;
+    return true;
+}
 
 // Qt's GStreamer media plug-in, which Qt Multimedia loads when its first media object is made
 // (with its own libraries: GStreamer's GL library, GL, Wayland...). Empty when Qt is told to use
@@ -60,7 +75,7 @@ MediaFrameworkPreload::Report preload(const std::string& qtIntegrationLibrary)
     if (!gst_init_check(nullptr, nullptr, &error)) {
         report.failure = error ? error->message : "no reason given";
         g_clear_error(&error);
-    } else {
+    } else if (waitForLibrariesToBeAskedFor()) {
         // What the first programme needs first.
         report.missingPlugIns = StreamingPlugIns::load();
         // Kept loaded: Qt loads the same file when its media integration starts, and finds it
@@ -81,15 +96,37 @@ void MediaFrameworkPreload::start()
         std::lock_guard lock(mutex);
         if (state != Preload::NotStarted)
             return;
-        state = Preload::Running;
+        state = Preload::StartingGStreamer;
     }
     std::thread([library = qtGStreamerIntegrationLibrary()] {
         Report report = preload(library);
         std::lock_guard lock(mutex);
         result = std::move(report);
         state = Preload::Ended;
-        ended.notify_all();
+        changed.notify_all();
     }).detach();
+}
+
+bool MediaFrameworkPreload::isWaitingToLoadLibraries()
+{
+    std::lock_guard lock(mutex);
+    return state == Preload::WaitingToLoadLibraries && libraries == Libraries::NotAskedFor;
+}
+
+void MediaFrameworkPreload::loadLibraries()
+{
+    std::lock_guard lock(mutex);
+    if (libraries == Libraries::NotAskedFor)
+        libraries = Libraries::Load;
+    changed.notify_all();
+}
+
+void MediaFrameworkPreload::skipLibraries()
+{
+    std::lock_guard lock(mutex);
+    if (libraries == Libraries::NotAskedFor)
+        libraries = Libraries::Skip;
+    changed.notify_all();
 }
 
 bool MediaFrameworkPreload::hasEnded()
@@ -101,7 +138,8 @@ bool MediaFrameworkPreload::hasEnded()
 bool MediaFrameworkPreload::waitUntilEnded(int timeoutMs)
 {
     std::unique_lock lock(mutex);
-    return ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return state != Preload::Running; });
+    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [] { return state == Preload::NotStarted || state == Preload::Ended; });
 }
 
 MediaFrameworkPreload::Report MediaFrameworkPreload::report()

@@ -13,11 +13,9 @@ Q_LOGGING_CATEGORY(lcWarmUp, "pobbo.media.warmup")
 }
 
 std::shared_ptr<MediaFrameworkWarmUp> MediaFrameworkWarmUp::start(std::vector<Step> steps,
-                                                                  std::function<bool()> backgroundEnded,
                                                                   std::function<bool()> screenIsQuiet, Timing timing)
 {
-    auto warmUp = std::make_shared<MediaFrameworkWarmUp>(std::move(steps), std::move(backgroundEnded),
-                                                         std::move(screenIsQuiet), timing);
+    auto warmUp = std::make_shared<MediaFrameworkWarmUp>(std::move(steps), std::move(screenIsQuiet), timing);
     if (warmUp->isFinished())
         return warmUp;
     warmUp->startedAt_ = MainLoop::nowSeconds();
@@ -26,10 +24,8 @@ std::shared_ptr<MediaFrameworkWarmUp> MediaFrameworkWarmUp::start(std::vector<St
     return warmUp;
 }
 
-MediaFrameworkWarmUp::MediaFrameworkWarmUp(std::vector<Step> steps, std::function<bool()> backgroundEnded,
-                                           std::function<bool()> screenIsQuiet, Timing timing)
+MediaFrameworkWarmUp::MediaFrameworkWarmUp(std::vector<Step> steps, std::function<bool()> screenIsQuiet, Timing timing)
     : steps_(std::move(steps)),
-      backgroundEnded_(std::move(backgroundEnded)),
       screenIsQuiet_(std::move(screenIsQuiet)),
       timing_(timing)
 {
@@ -48,7 +44,7 @@ void MediaFrameworkWarmUp::look()
     const bool quietNow = screenIsQuiet_();
     const bool quiet = quietNow && quietAtLastLook_;
     quietAtLastLook_ = quietNow;
-    if (isFinished() || !backgroundEnded_())
+    if (isFinished() || (steps_[next_].isReady && !steps_[next_].isReady()))
         return;
     if (!quiet && MainLoop::nowSeconds() - startedAt_ < timing_.quietDeadlineSeconds)
         return;

@@ -15,17 +15,19 @@ namespace platform::media {
 
 // The main thread's share of the media framework's start (what must be made there: Qt's media
 // integration with its device lists, a first media player), run where it cannot be seen: in
-// short steps, one per look of a timer on the main loop, once the work off the main thread has
-// ended and only when nothing has moved on screen at this look and the one before (so a step
-// never lands inside an animation, nor in the short pause between two). Past a deadline the
-// screen's quiet is no longer waited for (something that moves for ever would otherwise hold the
-// framework back until the first play): each step is short enough for a frame or two. Each
-// step's wall time on the main thread is logged. Main thread.
+// short steps, one per look of a timer on the main loop, each once what it waits for is ready
+// (the work off the main thread at a given point) and only when nothing has moved on screen at
+// this look and the one before (so a step never lands inside an animation, nor in the short pause
+// between two). Past a deadline the screen's quiet is no longer waited for (something that moves
+// for ever would otherwise hold the framework back until the first play): each step is short
+// enough for a frame or two. Each step's wall time on the main thread is logged. Main thread.
 class MediaFrameworkWarmUp : public std::enable_shared_from_this<MediaFrameworkWarmUp> {
 public:
     struct Step {
         QString name;
         std::function<void()> run;
+        // What the step waits for besides the quiet; none: nothing.
+        std::function<bool()> isReady;
     };
     struct Timing {
         double lookSeconds = 0.1;
@@ -35,22 +37,20 @@ public:
 
     // Starts looking; the main loop keeps the warm-up until its last step has run (or it is
     // cancelled), so the caller may drop what is returned.
-    static std::shared_ptr<MediaFrameworkWarmUp> start(std::vector<Step> steps, std::function<bool()> backgroundEnded,
-                                                       std::function<bool()> screenIsQuiet, Timing timing);
+    static std::shared_ptr<MediaFrameworkWarmUp> start(std::vector<Step> steps, std::function<bool()> screenIsQuiet,
+                                                       Timing timing);
 
     std::size_t stepsRun() const { return next_; }
     bool isFinished() const { return next_ == steps_.size(); }
     void cancel();
 
-    MediaFrameworkWarmUp(std::vector<Step> steps, std::function<bool()> backgroundEnded,
-                         std::function<bool()> screenIsQuiet, Timing timing);
+    MediaFrameworkWarmUp(std::vector<Step> steps, std::function<bool()> screenIsQuiet, Timing timing);
     ~MediaFrameworkWarmUp();
 
 private:
     void look();
 
     std::vector<Step> steps_;
-    std::function<bool()> backgroundEnded_;
     std::function<bool()> screenIsQuiet_;
     Timing timing_;
     double startedAt_ = 0;

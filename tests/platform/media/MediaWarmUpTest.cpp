@@ -19,6 +19,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include <dlfcn.h>
@@ -86,6 +88,18 @@ bool plugInLoaded(GstPluginFeature* feature)
     return loaded;
 }
 
+// Polls `done` every few ms for at most `timeoutMs` (a thread of the code under test decides it).
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 // Steps that note their names, gated by two switches the test turns.
 struct Gates {
     bool backgroundEnded = false;
@@ -96,9 +110,9 @@ struct Gates {
     {
         std::vector<MediaFrameworkWarmUp::Step> steps;
         for (const char* name : {"devices", "integration", "player"})
-            steps.push_back({QString::fromLatin1(name), [this, name] { ran.push_back(QString::fromLatin1(name)); }});
-        return MediaFrameworkWarmUp::start(std::move(steps), [this] { return backgroundEnded; },
-                                           [this] { return screenQuiet; }, timing);
+            steps.push_back({QString::fromLatin1(name), [this, name] { ran.push_back(QString::fromLatin1(name)); },
+                             [this] { return backgroundEnded; }});
+        return MediaFrameworkWarmUp::start(std::move(steps), [this] { return screenQuiet; }, timing);
     }
 };
 
@@ -179,6 +193,26 @@ TEST(MediaFrameworkWarmUpTest, ACancelledWarmUpRunsNoMoreSteps)
     EXPECT_FALSE(warmUp->isFinished());
 }
 
+TEST(MediaFrameworkWarmUpTest, EachStepWaitsForWhatItNeedsAndAStepThatNeedsNothingOnlyForTheQuiet)
+{
+    TestLoop loop;
+    bool threadWaiting = false;
+    std::vector<QString> ran;
+    auto note = [&ran](const char* name) { return [&ran, name] { ran.push_back(QString::fromLatin1(name)); }; };
+    const auto warmUp = MediaFrameworkWarmUp::start(
+        {{QStringLiteral("signal"), note("signal"), [&] { return threadWaiting; }},
+         {QStringLiteral("any time"), note("any time"), {}},
+         {QStringLiteral("after the signal"), note("after the signal"), [&] { return threadWaiting; }}},
+        [] { return true; }, {look, 10});
+
+    loop.advance(8 * look);
+    EXPECT_TRUE(ran.empty()) << "the first step waits, and the rest stay in order behind it";
+    threadWaiting = true;
+    loop.advance(3 * look);
+    EXPECT_EQ(ran, (std::vector<QString>{"signal", "any time", "after the signal"}));
+    EXPECT_TRUE(warmUp->isFinished());
+}
+
 TEST(MediaFrameworkPreloadTest, TheHeavyPartIsDoneOnAThreadOfItsOwnWithoutMakingAQtObject)
 {
     const QString qtIntegration = qtGStreamerIntegrationLibrary();
@@ -194,6 +228,13 @@ TEST(MediaFrameworkPreloadTest, TheHeavyPartIsDoneOnAThreadOfItsOwnWithoutMaking
         QObjectsOffTheMainThread watch;
         MediaFrameworkPreload::start();
         MediaFrameworkPreload::start();
+        // GStreamer starts, and the libraries wait until they are asked for (while something
+        // moves on screen, a library loading would stall the frames).
+        ASSERT_TRUE(waitUntil([] { return MediaFrameworkPreload::isWaitingToLoadLibraries(); }, 60000));
+        EXPECT_FALSE(MediaFrameworkPreload::waitUntilEnded(200));
+        EXPECT_FALSE(isInMemory(qtIntegration));
+        MediaFrameworkPreload::loadLibraries();
+        EXPECT_FALSE(MediaFrameworkPreload::isWaitingToLoadLibraries());
         ASSERT_TRUE(MediaFrameworkPreload::waitUntilEnded(60000));
         EXPECT_EQ(watch.count(), 0) << "Qt objects belong to the thread that makes them";
     }
@@ -225,6 +266,26 @@ TEST(MediaFrameworkPreloadTest, TheHeavyPartIsDoneOnAThreadOfItsOwnWithoutMaking
         EXPECT_TRUE(plugInLoaded(feature)) << gst_plugin_feature_get_name(feature) << " was not loaded ahead";
     }
     gst_plugin_feature_list_free(providers);
+}
+
+// The process ends while the thread waits to load the libraries: it ends at once, loading nothing.
+TEST(MediaFrameworkPreloadDeathTest, LibrariesSkippedAsTheProcessEndsAreNotLoaded)
+{
+    const QString qtIntegration = qtGStreamerIntegrationLibrary();
+    if (qtIntegration.isEmpty())
+        GTEST_SKIP() << "Qt Multimedia's GStreamer plug-in is not installed here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MediaFrameworkPreload::start();
+            if (!waitUntil([] { return MediaFrameworkPreload::isWaitingToLoadLibraries(); }, 60000))
+                std::_Exit(2);
+            MediaFrameworkPreload::skipLibraries();
+            if (!MediaFrameworkPreload::waitUntilEnded(5000))
+                std::_Exit(3);
+            std::_Exit(isInMemory(qtIntegration) ? 4 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // A programme opened at once, while the warm-up's thread still runs and before its steps: it
@@ -263,5 +324,5 @@ TEST_F(MediaWarmUpWhilePlayingTest, AProgrammeOpenedWhileTheWarmUpRunsPlaysAndSo
     player = play(&item);
     ASSERT_TRUE(waitFor([&] { return player->videoOutput()->frameCount() > 0; }, 15));
     player.reset();
-    EXPECT_TRUE(MediaBackends::waitForWarmUpThread(0));
+    EXPECT_TRUE(MediaBackends::endWarmUpThread(0));
 }

@@ -15,6 +15,7 @@
 
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 using namespace platform::media;
 
@@ -34,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(bus.isRunning()) << bus.failure().toStdString();
         centre.setNowPlayingInfo({});
-        publisher.setCommandHandler([this](MprisPublisher::Command command) { commands.append(int(command)); });
+        publisher.setCommandHandler([this](MprisPublisher::Command command) { commands.push_back(int(command)); });
         publisher.setSessionBusAllowed(true);
     }
     void TearDown() override
@@ -54,7 +55,9 @@ protected:
     PrivateSessionBus bus;
     MprisPublisher& publisher = MprisPublisher::shared();
     NowPlayingInfoCenter& centre = NowPlayingInfoCenter::defaultCenter();
-    QList<int> commands;
+    // A standard vector: Qt 6.4's comparison of two empty lists of numbers hands memcmp null
+    // pointers, which the sanitized build stops on.
+    std::vector<int> commands;
     int playing = 0;  // stands for a player of the app
 };
 
@@ -142,7 +145,7 @@ TEST_F(MprisOnPrivateBus, ThePlayerMethodsBecomeRemoteControlEvents)
     struct Case {
         QString method;
         QVariantList arguments;
-        QList<int> events;
+        std::vector<int> events;
     };
     const QList<Case> cases = {
         {"Play", {}, {100}},

@@ -120,6 +120,29 @@ protected:
         settle();
     }
 
+    // Half-hour programmes: six in the window, the last of them on air, and the next one. The
+    // strip is wider than the screen and opens at its end, on the programme on air ("P5").
+    std::shared_ptr<LivePlayerViewController> openLiveOnHalfHourGuide()
+    {
+        QJsonArray day;
+        for (int i = 0; i < 7; ++i)
+            day.append(scheduled(QStringLiteral("P%1").arg(i), -170 * 60 + i * 1800, 1800));
+        answerChannel(day);
+        openLivePlayer();
+        becomeLiveReady();
+        return live;
+    }
+
+    // A tap on the picture if the controls are hidden: whether they show.
+    bool showControls()
+    {
+        if (live->controllerView()->isHidden()) {
+            input->tap(QPointF(live->view()->bounds().width() / 2, 200));
+            loop.advance(0.2);
+        }
+        return !live->controllerView()->isHidden();
+    }
+
     std::shared_ptr<LivePlayerCollectionViewCell> tile(int item) const
     {
         auto strip = live->outlets().liveCollectionView.lock();

@@ -214,14 +214,8 @@ TEST_F(LivePlayerScreenTest, GuideTilesShowTheProgrammesAndATapPlaysOneFromItsSt
 
 TEST_F(LivePlayerScreenTest, AGuideTapSettlesWithTheLoaderGoneTheClockRunningAndTheControlsHiding)
 {
-    // Half-hour programmes: six in the window, the last of them on air, and the next one; the
-    // strip is wider than the screen, so a tap scrolls it.
-    QJsonArray day;
-    for (int i = 0; i < 7; ++i)
-        day.append(scheduled(QStringLiteral("P%1").arg(i), -170 * 60 + i * 1800, 1800));
-    answerChannel(day);
-    auto screen = openLivePlayer();
-    becomeLiveReady();
+    // The strip is wider than the screen, so a tap scrolls it.
+    auto screen = openLiveOnHalfHourGuide();
     auto strip = screen->outlets().liveCollectionView.lock();
     auto clock = screen->outlets().timeLabel.lock();
     ASSERT_EQ(screen->program()->programId(), "P5");
@@ -232,10 +226,7 @@ TEST_F(LivePlayerScreenTest, AGuideTapSettlesWithTheLoaderGoneTheClockRunningAnd
     };
     for (const Case& c : {Case {false, 4}, Case {true, 3}}) {
         SCOPED_TRACE(c.pausedBefore ? "from a pause" : "from playback");
-        if (screen->controllerView()->isHidden()) {
-            input->tap(QPointF(screen->view()->bounds().width() / 2, 200));
-            loop.advance(0.2);
-        }
+        ASSERT_TRUE(showControls());
         if (c.pausedBefore)
             screen->pause();
         ASSERT_EQ(ZULPlayer::sharedPlayer().isPlaying(), !c.pausedBefore);
@@ -262,23 +253,10 @@ TEST_F(LivePlayerScreenTest, AGuideTapSettlesWithTheLoaderGoneTheClockRunningAnd
 
 TEST_F(LivePlayerScreenTest, TheControlsHideAfterEveryGuideTapAndStayWhileTheChildMovesTheStrip)
 {
-    // Half-hour programmes: the strip is wider than the screen and opens at its end, on the
-    // programme on air (the last but one).
-    QJsonArray day;
-    for (int i = 0; i < 7; ++i)
-        day.append(scheduled(QStringLiteral("P%1").arg(i), -170 * 60 + i * 1800, 1800));
-    answerChannel(day);
-    auto screen = openLivePlayer();
-    becomeLiveReady();
+    // The strip opens at its end, on the programme on air (the last but one).
+    auto screen = openLiveOnHalfHourGuide();
     auto strip = screen->outlets().liveCollectionView.lock();
     const double stripY = strip->frame().center().y();
-    const auto controlsShown = [&] {
-        if (screen->controllerView()->isHidden()) {
-            input->tap(QPointF(screen->view()->bounds().width() / 2, 200));
-            loop.advance(0.2);
-        }
-        return !screen->controllerView()->isHidden();
-    };
 
     struct Case {
         const char* name;
@@ -288,7 +266,7 @@ TEST_F(LivePlayerScreenTest, TheControlsHideAfterEveryGuideTapAndStayWhileTheChi
     for (const Case& c : {Case {"a tap that leaves the strip at its end", 5, false},
                           Case {"a tap whose scroll a finger stops before its end", 4, true}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(controlsShown());
+        ASSERT_TRUE(showControls());
         const double offsetBefore = strip->contentOffset().x();
         ASSERT_TRUE(tile(c.tile));
         input->tap(*tile(c.tile));
@@ -310,7 +288,7 @@ TEST_F(LivePlayerScreenTest, TheControlsHideAfterEveryGuideTapAndStayWhileTheChi
 
     // While the child's finger moves the strip the controls stay, longer than their idle time;
     // once it lifts and the strip comes to rest they hide after that time.
-    ASSERT_TRUE(controlsShown());
+    ASSERT_TRUE(showControls());
     const double width = screen->view()->bounds().width();
     input->drag(QPointF(width * 0.2, stripY), QPointF(width * 0.6, stripY), PlayerCommonViewController::idleSeconds + 2, 40);
     EXPECT_FALSE(screen->controllerView()->isHidden()) << "the controls stay while the strip is moved";

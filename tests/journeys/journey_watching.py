@@ -11,7 +11,7 @@ import xml.etree.ElementTree as ElementTree
 import time
 
 from desktop import distance, pixels, stored
-from player_controls import on_controls, read, shown_controls, tap_control
+from player_controls import on_controls, read, shown_controls, slider_shown, tap_control
 
 NORMAL = "--screen-reader=off"
 CHILD = "Ada"
@@ -339,6 +339,8 @@ def live(d, data_root):
 
     on_controls(d, "the tap on an earlier programme in the guide", aim, lambda spot: d.tap_at(*spot), left_the_live_edge)
     name, readings = tapped["name"], tapped["readings"]
+    # and the controls hide after their idle time, as after any touch (looked at, not shown)
+    d.wait_for("the controls hidden after the guide tap", lambda: slider_shown(d) is None, timeout=20)
     start = re.search(r"(\d\d):(\d\d)", name)
     d.shot("guide-programme")
     if start:
@@ -430,6 +432,27 @@ def resumes_at(d, seconds, tapped, what):
     d.check(reading <= seconds + 8, "the episode resumes at %d s, found %r" % (seconds, played))
 
 
+def resumes_there(d, seconds, what):
+    """The player opened on a stored place moves its play head there: it shows the place, or gets
+    there by a jump, faster than playing could take it. (The stream may play its first second
+    before the seek lands; a play from a point a few seconds early shows the seconds before the
+    place one by one, whatever the machine's load.)"""
+    readings = []
+
+    def there():
+        reading = elapsed(d)
+        if reading is not None and reading >= 1:
+            readings.append((reading, time.time()))
+        return bool(readings) and readings[-1][0] >= seconds - 1
+
+    d.wait_for("the play head at %d s" % seconds, there, timeout=60)
+    d.shot(what)
+    (first, first_at), (last, last_at) = readings[0], readings[-1]
+    jumped = first >= seconds - 1 or (last - first) - (last_at - first_at) >= 2
+    d.check(jumped and last <= seconds + 8, "the episode resumes at %d s, shown: %s"
+            % (seconds, ", ".join("%d s at +%.1f s" % (r, t - first_at) for r, t in readings)))
+
+
 def killed(d, data_root):
     # An episode watched for the first time, the app ended cleanly while it plays (SIGTERM, as a
     # log-out or Ctrl-C ends it), then again by the window's close button: each next start lists
@@ -493,6 +516,20 @@ def killed(d, data_root):
     d.find("Sist sett", "label")
     d.settled(next(iter(watched)), prefix=True)
     d.shot("my-page-after-the-kill")
+    d.stop_app()
+
+    # Another programme watched for a few seconds only (about the shortest place that is kept; a
+    # busy machine plays a little longer): played again from its page, it starts there.
+    into_main_screen(d)
+    d.click("Cell2")
+    d.find("Spill av", "push button")
+    play_from_the_page(d)
+    played_to(d, 5)
+    close_player(d, "Spill av")
+    short = [row for row in stored(data_root, "select episodeTitle, watchedTime from WatchedEpisode") if row[0] not in watched]
+    d.check(len(short) == 1 and short[0][1] >= 5, "the short watch is stored, found %r" % (short,))
+    play_from_the_page(d)
+    resumes_there(d, short[0][1], "resumed-after-a-short-watch")
     d.stop_app()
 
 

@@ -219,6 +219,14 @@ __attribute__((noinline)) int recurseUntilTheStackEnds(int depth)
     return recurseUntilTheStackEnds(depth + 1) + frame[0];
 }
 
+// A write through a null pointer, as a fault in the app's own code makes one. The sanitized build
+// is told not to stop it first: the child must take the real SIGSEGV.
+__attribute__((no_sanitize("null"))) void writeThroughNull()
+{
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
 [[noreturn]] void crashInChild(const QString& folder, const FatalCase& fatal)
 {
     CrashReporter& reporter = CrashReporter::shared();
@@ -235,11 +243,9 @@ __attribute__((noinline)) int recurseUntilTheStackEnds(int depth)
     case Crash::Raise:
         std::raise(fatal.signal);
         break;
-    case Crash::NullWrite: {
-        volatile int* volatile nowhere = nullptr;
-        *nowhere = 1;
+    case Crash::NullWrite:
+        writeThroughNull();
         break;
-    }
     case Crash::Abort:
         std::abort();
     case Crash::StackOverflow: {

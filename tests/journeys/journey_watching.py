@@ -143,20 +143,7 @@ def watching(d, data_root):
 
     # A few seconds in, the scrubber dragged on to the middle, then out of the player.
     d.wait_for("five seconds played", lambda: (elapsed(d) or 0) >= 5, timeout=40)
-
-    def thumb_to_middle(slider):
-        x, y, width, height = d.extents(slider)
-        thumb = (x + int(width * slider.queryValue().currentValue), y + height // 2)
-        return slider, thumb, (x + width // 2, thumb[1])
-
-    moved = {}
-
-    def drag(aimed):
-        moved["slider"] = aimed[0]
-        d.drag(aimed[1], aimed[2], hold=0.3)
-
-    on_controls(d, "the scrubber dragged to the middle", thumb_to_middle, drag,
-                lambda: moved["slider"].queryValue().currentValue > 0.45, timeout=10)
+    drag_scrubber(d, 0.5, "the scrubber dragged to the middle", lambda value: value > 0.45, timeout=10)
     d.shot("scrubbed")
     close_player(d, "Spill av")
     d.find("Spill av", "push button")
@@ -223,9 +210,12 @@ def near(seconds, target, within):
     return seconds is not None and abs(seconds - target) < within
 
 
-def drag_scrubber(d, to_value):
-    """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end."""
+def drag_scrubber(d, to_value, what=None, arrived=None, timeout=5):
+    """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end. The
+    drag has arrived when `arrived` holds for the scrubber's value (by default: within 0.05 of
+    the value aimed at)."""
     dragged = {}
+    arrived = arrived or (lambda value: abs(value - min(to_value, 1.0)) < 0.05)
 
     def aim(slider):
         x, y, width, height = d.extents(slider)
@@ -236,8 +226,8 @@ def drag_scrubber(d, to_value):
         dragged["slider"] = aimed[0]
         d.drag(aimed[1], aimed[2], hold=0.3)
 
-    on_controls(d, "the scrubber dragged to %.2f" % to_value, aim, drag,
-                lambda: abs(dragged["slider"].queryValue().currentValue - min(to_value, 1.0)) < 0.05, timeout=5)
+    on_controls(d, what or "the scrubber dragged to %.2f" % to_value, aim, drag,
+                lambda: arrived(dragged["slider"].queryValue().currentValue), timeout=timeout)
     return dragged["slider"]
 
 

@@ -21,23 +21,20 @@ namespace {
 
 std::mutex mutex;
 std::condition_variable changed;
-enum class Preload { NotStarted, StartingGStreamer, WaitingToLoadLibraries, LoadingLibraries, Ended };
+enum class Preload { NotStarted, StartingGStreamer, GStreamerStarted, Ended };
 Preload state = Preload::NotStarted;
 enum class Libraries { NotAskedFor, Load, Skip };
 Libraries libraries = Libraries::NotAskedFor;
 MediaFrameworkPreload::Report result;
 
-// Waits for the libraries to be asked for: true to load them.
+// Waits for the libraries to be asked for (or skipped): true to load them.
 bool waitForLibrariesToBeAskedFor()
 {
     std::unique_lock lock(mutex);
-    state = Preload::WaitingToLoadLibraries;
+    state = Preload::GStreamerStarted;
     changed.notify_all();
     changed.wait(lock, [] { return libraries != Libraries::NotAskedFor; });
-    if (libraries == Libraries::Skip)
-        return false;
-    state = Preload::LoadingLibraries;
-    return true;
+    return libraries == Libraries::Load;
 }
 
 // Qt's GStreamer media plug-in, which Qt Multimedia loads when its first media object is made
@@ -110,7 +107,7 @@ void MediaFrameworkPreload::start()
 bool MediaFrameworkPreload::isWaitingToLoadLibraries()
 {
     std::lock_guard lock(mutex);
-    return state == Preload::WaitingToLoadLibraries && libraries == Libraries::NotAskedFor;
+    return state == Preload::GStreamerStarted && libraries == Libraries::NotAskedFor;
 }
 
 void MediaFrameworkPreload::loadLibraries()

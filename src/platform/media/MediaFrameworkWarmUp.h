@@ -21,7 +21,7 @@ namespace platform::media {
 // between two). Past a deadline the screen's quiet is no longer waited for (something that moves
 // for ever would otherwise hold the framework back until the first play): each step is short
 // enough for a frame or two. Each step's wall time on the main thread is logged. Main thread.
-class MediaFrameworkWarmUp : public std::enable_shared_from_this<MediaFrameworkWarmUp> {
+class MediaFrameworkWarmUp {
 public:
     struct Step {
         QString name;

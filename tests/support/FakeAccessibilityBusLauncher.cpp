@@ -27,10 +27,16 @@ public:
     StatusObject(bool isEnabled, bool screenReaderEnabled) : isEnabled_(isEnabled), screenReaderEnabled_(screenReaderEnabled) { }
 
     bool isEnabled() const { return isEnabled_; }
-    bool screenReaderEnabled() const { return screenReaderEnabled_; }
+    bool screenReaderEnabled() const
+    {
+        if (const int delayMs = nextReadDelayMs_.exchange(0))
+            QThread::msleep(unsigned(delayMs));
+        return screenReaderEnabled_;
+    }
 
     std::atomic<bool> isEnabled_;
     std::atomic<bool> screenReaderEnabled_;
+    mutable std::atomic<int> nextReadDelayMs_ {0};
 };
 
 FakeAccessibilityBusLauncher::FakeAccessibilityBusLauncher(const QString& busAddress, bool isEnabled,
@@ -71,6 +77,11 @@ void FakeAccessibilityBusLauncher::setScreenReaderEnabled(bool enabled)
 {
     status_->screenReaderEnabled_ = enabled;
     tellChanged(QStringLiteral("ScreenReaderEnabled"), enabled);
+}
+
+void FakeAccessibilityBusLauncher::answerNextReadAfter(std::chrono::milliseconds delay)
+{
+    status_->nextReadDelayMs_ = int(delay.count());
 }
 
 void FakeAccessibilityBusLauncher::tellChanged(const QString& property, bool value)

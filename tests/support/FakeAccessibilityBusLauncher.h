@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class QThread;
@@ -32,6 +33,9 @@ public:
 
     void setIsEnabled(bool enabled);
     void setScreenReaderEnabled(bool enabled);
+    // The next read of ScreenReaderEnabled is answered only after `delay`, as by a launcher busy
+    // with something else meanwhile (its thread answers nothing else until then either).
+    void answerNextReadAfter(std::chrono::milliseconds delay);
 
     class StatusObject;
 

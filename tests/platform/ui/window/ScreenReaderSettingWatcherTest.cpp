@@ -10,8 +10,10 @@
 
 #include <QAccessible>
 
+#include <chrono>
 #include <memory>
 
+using namespace std::chrono_literals;
 using platform::Notification;
 using platform::NotificationCenter;
 using platform::ui::Accessibility;
@@ -55,7 +57,7 @@ TEST_F(ScreenReaderSettingWatcherTest, TheAccessibilityBusAloneIsNoScreenReaderB
     Accessibility::setVoiceOverRunning(true);  // read, not assumed
     posted.clear();
     ScreenReaderSettingWatcher watcher;
-    EXPECT_FALSE(Accessibility::isVoiceOverRunning());
+    ASSERT_TRUE(loop.runUntil([] { return !Accessibility::isVoiceOverRunning(); }));
     // A client wants the accessibility tree: Qt's accessibility turns active. Still no reader.
     QAccessible::setActive(true);
     settle();
@@ -74,20 +76,58 @@ TEST_F(ScreenReaderSettingWatcherTest, TheAccessibilityBusAloneIsNoScreenReaderB
     EXPECT_EQ(posted, (QList<bool>{false, true, false})) << "each change reaches the app once";
 }
 
-TEST_F(ScreenReaderSettingWatcherTest, AScreenReaderAlreadyRunningIsKnownBeforeTheFirstScreen)
+TEST_F(ScreenReaderSettingWatcherTest, TheStartDoesNotWaitForTheSettingButTakesItWhenItComes)
 {
     FakeAccessibilityBusLauncher launcher(bus.address(), true, true);
     ASSERT_TRUE(launcher.isRegistered());
-    // Nothing runs the loop: the setting is read at once.
     ScreenReaderSettingWatcher watcher;
-    EXPECT_TRUE(Accessibility::isVoiceOverRunning());
+    EXPECT_FALSE(Accessibility::isVoiceOverRunning()) << "the answer is taken by the loop, after the constructor returned";
+    ASSERT_TRUE(loop.runUntil([] { return Accessibility::isVoiceOverRunning(); }));
+}
+
+TEST_F(ScreenReaderSettingWatcherTest, ALauncherSlowToAnswerAtTheStartStillTurnsTheScreenReaderOn)
+{
+    FakeAccessibilityBusLauncher launcher(bus.address(), true, true);
+    ASSERT_TRUE(launcher.isRegistered());
+    launcher.answerNextReadAfter(1500ms);
+    ScreenReaderSettingWatcher watcher;
+    EXPECT_FALSE(Accessibility::isVoiceOverRunning());
+    ASSERT_TRUE(loop.runUntil([] { return Accessibility::isVoiceOverRunning(); }, 10));
+}
+
+TEST_F(ScreenReaderSettingWatcherTest, AReadLeftUnansweredIsReadAgainUntilItIsAnswered)
+{
+    FakeAccessibilityBusLauncher launcher(bus.address(), true, true);
+    ASSERT_TRUE(launcher.isRegistered());
+    launcher.answerNextReadAfter(800ms);
+    ScreenReaderSettingWatcher watcher(200ms);
+    // Past the read's time limit and past the launcher's late answer, which comes too late to count.
+    loop.runUntil([] { return false; }, 1.2);
+    EXPECT_FALSE(Accessibility::isVoiceOverRunning()) << "only the next read, a second later, asks again";
+    loop.advance(1);
+    ASSERT_TRUE(loop.runUntil([] { return Accessibility::isVoiceOverRunning(); })) << "the second read's answer counts";
+}
+
+TEST_F(ScreenReaderSettingWatcherTest, AWatcherGoneBeforeItsNextReadLeavesNothingToRun)
+{
+    FakeAccessibilityBusLauncher launcher(bus.address(), true, true);
+    ASSERT_TRUE(launcher.isRegistered());
+    launcher.answerNextReadAfter(500ms);
+    {
+        // Its first read goes unanswered: the next one is due a second later.
+        ScreenReaderSettingWatcher watcher(100ms);
+        loop.runUntil([] { return false; }, 0.3);
+    }
+    loop.advance(60);
+    settle();
+    EXPECT_FALSE(Accessibility::isVoiceOverRunning());
 }
 
 TEST_F(ScreenReaderSettingWatcherTest, WithoutTheLauncherNoScreenReaderRunsUntilItComes)
 {
     Accessibility::setVoiceOverRunning(true);
     ScreenReaderSettingWatcher watcher;
-    EXPECT_FALSE(Accessibility::isVoiceOverRunning()) << "no accessibility bus on the session bus";
+    ASSERT_TRUE(loop.runUntil([] { return !Accessibility::isVoiceOverRunning(); })) << "no accessibility bus on the session bus";
 
     auto launcher = std::make_unique<FakeAccessibilityBusLauncher>(bus.address(), true, true);
     ASSERT_TRUE(launcher->isRegistered());
@@ -114,7 +154,7 @@ TEST_F(ScreenReaderSettingWatcherTest, ALauncherThatAnswersWithAnErrorMeansNoScr
     ASSERT_TRUE(launcher.isRegistered());
     Accessibility::setVoiceOverRunning(true);
     ScreenReaderSettingWatcher watcher;
-    EXPECT_FALSE(Accessibility::isVoiceOverRunning());
+    ASSERT_TRUE(loop.runUntil([] { return !Accessibility::isVoiceOverRunning(); }));
 }
 
 TEST_F(ScreenReaderSettingWatcherTest, ADestroyedWatcherNoLongerFollows)

@@ -5,6 +5,7 @@
 #include "platform/media/MediaFrameworkWarmUp.h"
 #include "platform/media/QtPlaybackBackend.h"
 #include "platform/media/SilentAudioSink.h"
+#include "platform/media/VideoOutputProviders.h"
 
 #include <QLoggingCategory>
 #include <QAudioDevice>
@@ -62,8 +63,8 @@ bool preloadEnded();
 std::vector<MediaFrameworkWarmUp::Step> mainThreadSteps()
 {
     return {
-        {QStringLiteral("libraries let load off the main thread"), [] { MediaFrameworkPreload::loadLibraries(); },
-         [] { return MediaFrameworkPreload::isWaitingToLoadLibraries() || MediaFrameworkPreload::hasEnded(); }},
+        {QStringLiteral("libraries let load off the main thread"), [] { MediaFrameworkPreload::shared().loadLibraries(); },
+         [] { return MediaFrameworkPreload::shared().isWaitingToLoadLibraries() || MediaFrameworkPreload::shared().hasEnded(); }},
         // Qt's list of sound outputs decides how the sound's sink is chosen (SilentAudioSink).
         {QStringLiteral("sound outputs listed"),
          [] { SilentAudioSink::followSoundOutputs(!QMediaDevices::audioOutputs().isEmpty()); }, preloadEnded},
@@ -77,11 +78,11 @@ std::vector<MediaFrameworkWarmUp::Step> mainThreadSteps()
 // The preload's report, logged once on the main thread when it is first seen ended.
 bool preloadEnded()
 {
-    if (!MediaFrameworkPreload::hasEnded())
+    if (!MediaFrameworkPreload::shared().hasEnded())
         return false;
     static bool reported = false;
     if (!std::exchange(reported, true)) {
-        const auto report = MediaFrameworkPreload::report();
+        const auto report = MediaFrameworkPreload::shared().report();
         if (!report.failure.empty())
             qCWarning(lcMediaStart) << "GStreamer could not start:" << report.failure.c_str();
         for (const std::string& name : report.missingPlugIns)
@@ -101,19 +102,19 @@ std::shared_ptr<MediaFrameworkWarmUp> MediaBackends::warmUp(std::function<bool()
     static bool started = false;
     if (!isDefault() || std::exchange(started, true))
         return nullptr;
-    MediaFrameworkPreload::start();
+    MediaFrameworkPreload::shared().start();
     return MediaFrameworkWarmUp::start(mainThreadSteps(), std::move(screenIsQuiet), {});
 }
 
 void MediaBackends::prepareToPlay()
 {
-    MediaFrameworkPreload::loadLibraries();
+    MediaFrameworkPreload::shared().loadLibraries();
 }
 
 bool MediaBackends::endWarmUpThread(int timeoutMs)
 {
-    MediaFrameworkPreload::skipLibraries();
-    return MediaFrameworkPreload::waitUntilEnded(timeoutMs);
+    MediaFrameworkPreload::shared().skipLibraries();
+    return MediaFrameworkPreload::shared().waitUntilEnded(timeoutMs);
 }
 
 std::unique_ptr<PlaybackBackend> MediaBackends::makePlaybackBackend(Player& player)
@@ -122,6 +123,8 @@ std::unique_ptr<PlaybackBackend> MediaBackends::makePlaybackBackend(Player& play
     if (choice.playback)
         return choice.playback(player);
     prepareToPlay();
+    // Before Qt's media integration starts with the first player.
+    leaveOutVideoOutputProviders();
     return std::make_unique<QtPlaybackBackend>(player);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,15 +11,19 @@ namespace platform::media {
 // that it never holds the main thread: GStreamer started (its plug-in registry read, or built
 // afresh by scanning every installed plug-in on the first start after install: seconds), the
 // streaming plug-ins loaded (StreamingPlugIns), Qt's GStreamer integration library loaded, and
-// the device providers loaded and probed once. What is left for the main thread when Qt's media
-// integration starts there (its own probe of the devices, its first player) then finds the
-// libraries and drivers in memory and the registry built.
+// the sound outputs' device provider loaded and probed once. What is left for the main thread when
+// Qt's media integration starts there (its own probe of the devices, its first player) then finds
+// the libraries in memory and the registry built.
 //
 // The libraries are loaded only once `loadLibraries` is called. Loading one holds the dynamic
 // loader's lock for as long as it takes to map and link it (the decoders' library: about a tenth
 // of a second), and every thread that starts a thread in that time waits for that lock: the
 // main thread does when it paints (Qt's raster painter spreads large fills over a pool of
 // threads it starts when first needed), so a load during an animation stalls its frames.
+//
+// The thread shares its state with the preload that started it: it may go on after its owner is
+// gone (the process ending, a bounded wait run out) without touching anything freed. An owner
+// that goes away lets the libraries go (`skipLibraries`), so the thread ends as soon as it can.
 class MediaFrameworkPreload {
 public:
     struct Report {
@@ -26,24 +32,44 @@ public:
         std::vector<std::string> missingPlugIns;  // streaming plug-ins not installed
         bool qtIntegrationLoaded = false;         // Qt's GStreamer integration library is in memory
     };
+    // What the thread does, in two parts: the framework started (empty, or why it could not
+    // start), then the libraries loaded into the report. Tests stand in for it.
+    struct Work {
+        std::function<std::string()> startFramework;
+        std::function<void(Report&)> loadLibraries;
+    };
 
-    // Starts it and returns at once; once per process (later calls do nothing). What the thread
-    // needs from Qt (where its plug-ins are) is found here, on the calling thread. It starts
-    // GStreamer, then waits for `loadLibraries` (or `skipLibraries`).
-    static void start();
-    // GStreamer started, and the libraries not asked for yet.
-    static bool isWaitingToLoadLibraries();
+    // GStreamer's own start and libraries.
+    MediaFrameworkPreload();
+    explicit MediaFrameworkPreload(Work work);
+    ~MediaFrameworkPreload();
+
+    MediaFrameworkPreload(const MediaFrameworkPreload&) = delete;
+    MediaFrameworkPreload& operator=(const MediaFrameworkPreload&) = delete;
+
+    // The process's own, which the media backends use.
+    static MediaFrameworkPreload& shared();
+
+    // Starts it and returns at once; once (later calls do nothing). The thread starts the
+    // framework, then waits for `loadLibraries` (or `skipLibraries`).
+    void start();
+    // The framework started, and the libraries not asked for yet.
+    bool isWaitingToLoadLibraries() const;
     // Lets the thread go on to load the libraries (any thread; before `start` too).
-    static void loadLibraries();
+    void loadLibraries();
     // The libraries not loaded yet are left for whatever needs them: the thread ends as soon as
     // it can (the process is ending). Any thread.
-    static void skipLibraries();
+    void skipLibraries();
     // Started, and ended.
-    static bool hasEnded();
-    // Waits (at most `timeoutMs`) for a preload started above to end; true when none runs.
-    static bool waitUntilEnded(int timeoutMs);
+    bool hasEnded() const;
+    // Waits (at most `timeoutMs`) for a thread started above to end; true when none runs.
+    bool waitUntilEnded(int timeoutMs) const;
     // What the thread did; meaningful once it has ended.
-    static Report report();
+    Report report() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 } // namespace platform::media

@@ -1,6 +1,7 @@
 #include "platform/services/QtCamera.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/media/VideoOutputProviders.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -124,6 +125,8 @@ private:
 
 std::vector<CaptureDevice> QtCameraBackend::devices()
 {
+    // The first list of cameras starts Qt's media integration, when no programme has.
+    media::leaveOutVideoOutputProviders();
     std::vector<CaptureDevice> devices;
     for (const QCameraDevice& device : QMediaDevices::videoInputs())
         devices.push_back({QString::fromUtf8(device.id()), device.description(), positionOf(device)});

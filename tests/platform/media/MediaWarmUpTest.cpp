@@ -19,6 +19,9 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -213,6 +216,13 @@ TEST(MediaFrameworkWarmUpTest, EachStepWaitsForWhatItNeedsAndAStepThatNeedsNothi
     EXPECT_TRUE(warmUp->isFinished());
 }
 
+// Files of this process's memory whose path holds `part`.
+bool mapsFileWith(const char* part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+
 TEST(MediaFrameworkPreloadTest, TheHeavyPartIsDoneOnAThreadOfItsOwnWithoutMakingAQtObject)
 {
     const QString qtIntegration = qtGStreamerIntegrationLibrary();
@@ -220,26 +230,29 @@ TEST(MediaFrameworkPreloadTest, TheHeavyPartIsDoneOnAThreadOfItsOwnWithoutMaking
         GTEST_SKIP() << "Qt Multimedia's GStreamer plug-in is not installed here";
     if (isInMemory(qtIntegration))
         GTEST_SKIP() << "an earlier test of this process started Qt's media integration";
+    // A GPU driver or a shader compiler is never what the first programme needs.
+    const bool gpuDriverMappedBefore = mapsFileWith("libLLVM") || mapsFileWith("libvulkan_") || mapsFileWith("libgstvulkan");
 
+    MediaFrameworkPreload preload;
     // Nothing started: nothing to wait for.
-    EXPECT_FALSE(MediaFrameworkPreload::hasEnded());
-    EXPECT_TRUE(MediaFrameworkPreload::waitUntilEnded(0));
+    EXPECT_FALSE(preload.hasEnded());
+    EXPECT_TRUE(preload.waitUntilEnded(0));
     {
         QObjectsOffTheMainThread watch;
-        MediaFrameworkPreload::start();
-        MediaFrameworkPreload::start();
+        preload.start();
+        preload.start();
         // GStreamer starts, and the libraries wait until they are asked for (while something
         // moves on screen, a library loading would stall the frames).
-        ASSERT_TRUE(waitUntil([] { return MediaFrameworkPreload::isWaitingToLoadLibraries(); }, 60000));
-        EXPECT_FALSE(MediaFrameworkPreload::waitUntilEnded(200));
+        ASSERT_TRUE(waitUntil([&] { return preload.isWaitingToLoadLibraries(); }, 60000));
+        EXPECT_FALSE(preload.waitUntilEnded(200));
         EXPECT_FALSE(isInMemory(qtIntegration));
-        MediaFrameworkPreload::loadLibraries();
-        EXPECT_FALSE(MediaFrameworkPreload::isWaitingToLoadLibraries());
-        ASSERT_TRUE(MediaFrameworkPreload::waitUntilEnded(60000));
+        preload.loadLibraries();
+        EXPECT_FALSE(preload.isWaitingToLoadLibraries());
+        ASSERT_TRUE(preload.waitUntilEnded(60000));
         EXPECT_EQ(watch.count(), 0) << "Qt objects belong to the thread that makes them";
     }
-    EXPECT_TRUE(MediaFrameworkPreload::hasEnded());
-    const auto report = MediaFrameworkPreload::report();
+    EXPECT_TRUE(preload.hasEnded());
+    const auto report = preload.report();
     ASSERT_TRUE(report.failure.empty()) << report.failure;
     EXPECT_TRUE(report.missingPlugIns.empty());
 
@@ -259,13 +272,75 @@ TEST(MediaFrameworkPreloadTest, TheHeavyPartIsDoneOnAThreadOfItsOwnWithoutMaking
         EXPECT_TRUE(plugInLoaded(GST_PLUGIN_FEATURE(factory))) << name << " was not loaded ahead";
         gst_object_unref(factory);
     }
-    // The device providers that Qt's integration starts with (cameras, sound devices).
-    GList* providers = gst_device_provider_factory_list_get_device_providers(GST_RANK_MARGINAL);
+    // The sound outputs' providers are started once, and no other: the app draws its pictures
+    // itself, and the others bring GPU drivers and their compiler into memory.
+    GList* providers = gst_device_provider_factory_list_get_device_providers(GST_RANK_NONE);
     for (GList* item = providers; item; item = item->next) {
         auto* feature = GST_PLUGIN_FEATURE(item->data);
-        EXPECT_TRUE(plugInLoaded(feature)) << gst_plugin_feature_get_name(feature) << " was not loaded ahead";
+        if (gst_device_provider_factory_has_classes(GST_DEVICE_PROVIDER_FACTORY(item->data), "Audio/Sink"))
+            EXPECT_TRUE(plugInLoaded(feature)) << gst_plugin_feature_get_name(feature) << " was not loaded ahead";
     }
     gst_plugin_feature_list_free(providers);
+    if (!gpuDriverMappedBefore) {
+        EXPECT_FALSE(mapsFileWith("libLLVM")) << "a shader compiler was mapped";
+        EXPECT_FALSE(mapsFileWith("libvulkan_")) << "a GPU driver was mapped";
+        EXPECT_FALSE(mapsFileWith("libgstvulkan")) << "the GPU's device provider was started";
+    }
+}
+
+// The thread holds what it uses: its owner may go first (a bounded wait at the end of the
+// process ran out), and the thread still ends without touching anything freed (the sanitized
+// build reports any such touch), then lets its state go.
+TEST(MediaFrameworkPreloadTest, TheThreadEndsSafelyAfterItsOwnerIsGone)
+{
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool entered = false, open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto librariesLoaded = std::make_shared<std::atomic<bool>>(false);
+    const std::weak_ptr<Gate> heldByTheThread = gate;
+    auto preload = std::make_unique<MediaFrameworkPreload>(MediaFrameworkPreload::Work {
+        [gate] {
+            std::unique_lock lock(gate->mutex);
+            gate->entered = true;
+            gate->opened.notify_all();
+            gate->opened.wait(lock, [&] { return gate->open; });
+            return std::string();
+        },
+        [librariesLoaded](MediaFrameworkPreload::Report&) { *librariesLoaded = true; },
+    });
+    preload->start();
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->opened.wait_for(lock, std::chrono::seconds(60), [&] { return gate->entered; }));
+    }
+    // The owner goes while the framework starts; then the start ends.
+    preload.reset();
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+        gate->opened.notify_all();
+    }
+    gate.reset();
+    ASSERT_TRUE(waitUntil([&] { return heldByTheThread.expired(); }, 60000)) << "the thread ended and let its state go";
+    EXPECT_FALSE(*librariesLoaded) << "an owner that goes lets the libraries go";
+}
+
+// The process ends while the thread waits for the libraries to be asked for: it ends, whatever
+// the thread was doing (a test failing in that window fails rather than hangs at its exit).
+TEST(MediaFrameworkPreloadDeathTest, AnExitWhileTheThreadWaitsEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MediaFrameworkPreload::shared().start();
+            if (!waitUntil([] { return MediaFrameworkPreload::shared().isWaitingToLoadLibraries(); }, 60000))
+                std::_Exit(2);
+            std::exit(7);  // static objects destroyed, the thread still waiting
+        },
+        testing::ExitedWithCode(7), "");
 }
 
 // The process ends while the thread waits to load the libraries: it ends at once, loading nothing.
@@ -277,11 +352,12 @@ TEST(MediaFrameworkPreloadDeathTest, LibrariesSkippedAsTheProcessEndsAreNotLoade
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            MediaFrameworkPreload::start();
-            if (!waitUntil([] { return MediaFrameworkPreload::isWaitingToLoadLibraries(); }, 60000))
+            MediaFrameworkPreload preload;
+            preload.start();
+            if (!waitUntil([&] { return preload.isWaitingToLoadLibraries(); }, 60000))
                 std::_Exit(2);
-            MediaFrameworkPreload::skipLibraries();
-            if (!MediaFrameworkPreload::waitUntilEnded(5000))
+            preload.skipLibraries();
+            if (!preload.waitUntilEnded(5000))
                 std::_Exit(3);
             std::_Exit(isInMemory(qtIntegration) ? 4 : 0);
         },

@@ -18,9 +18,14 @@ Starts the loopback catalogue server, fills a data root with one profile and war
     the app held the frames for, on a machine busy with other work).
     With GStreamer's registry already built (a registry file of the bench's own, filled by a
     first start) and with a fresh one (GST_REGISTRY naming a file that does not exist yet, as on
-    the first start after install).
+    the first start after install);
+  - the time from SIGTERM to the process's end, with every core kept busy (stress-ng), in a real
+    window on a virtual X server, on a private session bus whose accessibility bus is on with a
+    client listening to every application's events (as a screen reader does, and as the journeys
+    run the app): from an idle main screen 12 s after the start, and 1 s into a first start with
+    a fresh registry.
 Writes one JSON object of rows to the file named by its first argument; a third argument names
-the groups of measures to take (comma-separated: start, video, gaps; default all).
+the groups of measures to take (comma-separated: start, video, gaps, quit; default all).
 
   scripts/bench-app.py OUT.json [repetitions [groups]]   (build directory: $POBBO_BUILD_DIR or build)
 """
@@ -186,6 +191,80 @@ def peer_play():
     return (shown - started if shown is not None else None), kb
 
 
+class AccessibleDesktop:
+    """A virtual X server and a private session bus with its accessibility bus on and a listening
+    client: what the app meets on a desktop with an accessibility aid."""
+
+    def __init__(self, work):
+        self.processes = []
+        read_end, write_end = os.pipe()
+        self._keep(subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
+                                     "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            number = display.readline().strip()
+        bus = self._keep(subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                          stdout=subprocess.PIPE, text=True))
+        address = bus.stdout.readline().strip()
+        if not number or not address:
+            self.close()
+            raise SystemExit("the virtual X server or the session bus did not start")
+        self.env = dict(app_env, DISPLAY=":" + number, DBUS_SESSION_BUS_ADDRESS=address, QT_QPA_PLATFORM="xcb",
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", GSETTINGS_BACKEND="memory", XDG_RUNTIME_DIR=work)
+        subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                        "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"],
+                       env=self.env, check=True, stdout=subprocess.DEVNULL)
+        listener = self._keep(subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(__file__),
+                                                                                 "bench-atspi-listener.py")],
+                                               env=self.env, stdout=subprocess.PIPE, text=True))
+        if listener.stdout.readline().strip() != "listening":
+            self.close()
+            raise SystemExit("the accessibility client did not start")
+
+    def _keep(self, process):
+        self.processes.append(process)
+        return process
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.kill()
+            process.wait()
+
+
+def quit_ms(env, arguments, after_seconds):
+    """Launches the app, sends SIGTERM `after_seconds` later and times its end."""
+    _, lines, process = run_app(arguments, r"$^", timeout=after_seconds, env=env)
+    if process.poll() is not None:
+        print("the app ended before it was told to: %s" % lines[-5:], file=sys.stderr)
+        return None
+    sent = now_ms()
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return None
+    return now_ms() - sent
+
+
+def quit_times(work, repetitions):
+    desktop = AccessibleDesktop(work)
+    load = subprocess.Popen(["stress-ng", "--cpu", str(os.cpu_count()), "--quiet"])
+    try:
+        time.sleep(1)  # every core busy
+        idle = [quit_ms(desktop.env, ["--open-main-screen"], 12) for _ in range(repetitions)]
+        first = [quit_ms(dict(desktop.env, GST_REGISTRY=os.path.join(work, "registry-quit-%d.bin" % run)), [], 1)
+                 for run in range(repetitions)]
+    finally:
+        load.terminate()
+        load.wait()
+        desktop.close()
+    print("quit (ms) with every core busy, accessibility bus on and listened to: idle main screen %s; "
+          "1 s into a first start %s" % (idle, first), file=sys.stderr)
+    return idle, first
+
+
 def median(values):
     values = [v for v in values if v is not None]
     return statistics.median(values) if values else None
@@ -195,7 +274,7 @@ def main():
     global data_root, app_env, stream_url
     out_path = sys.argv[1]
     repetitions = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    groups = set(sys.argv[3].split(",")) if len(sys.argv) > 3 else {"start", "video", "gaps"}
+    groups = set(sys.argv[3].split(",")) if len(sys.argv) > 3 else {"start", "video", "gaps", "quit"}
     rows = {}
     if not shutil.which("gst-play-1.0"):
         print("gst-play-1.0 is missing (scripts/setup installs it)", file=sys.stderr)
@@ -268,6 +347,13 @@ def main():
                 rows["frame_gap_%s_worst_ms" % name] = max(gaps, default=None)
                 rows["frame_gap_%s_own_ms" % name] = median(own)
                 rows["frame_gap_%s_own_worst_ms" % name] = max(own, default=None)
+
+        if "quit" in groups:
+            idle, first = quit_times(work, max(3, repetitions))
+            rows["quit_idle_ms"] = median(idle)
+            rows["quit_idle_worst_ms"] = max((t for t in idle if t is not None), default=None)
+            rows["quit_first_start_ms"] = median(first)
+            rows["quit_first_start_worst_ms"] = max((t for t in first if t is not None), default=None)
     finally:
         stop(server)
         server_log.close()

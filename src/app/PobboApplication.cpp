@@ -10,6 +10,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/MemoryWarnings.h"
+#include "platform/core/ProcessEnd.h"
 #include "platform/core/Settings.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/media/MediaFrameworkWarmUp.h"
@@ -33,7 +34,10 @@
 namespace {
 Q_LOGGING_CATEGORY(lcApp, "pobbo.app")
 
-constexpr int mediaWarmUpExitWaitMs = 5000;
+// The media framework's start off the main thread holds nothing the end needs (its state is its
+// own; GStreamer writes its registry to a new file and renames it): a start about to end is let
+// end, so that the next start finds the registry it wrote, but a quit is not held up for it.
+constexpr int mediaWarmUpExitWaitMs = 250;
 // Nothing asked for a frame for this long: the screen is still, the media warm-up may take a step.
 constexpr double quietScreenMs = 100;
 constexpr int backgroundWorkExitWaitMs = 5000;
@@ -259,5 +263,7 @@ int runPobbo(int argc, char* argv[])
     // cache file being written in the background by the termination rules.
     platform::media::MediaBackends::endWarmUpThread(mediaWarmUpExitWaitMs);
     platform::BackgroundQueue::waitForIdle(backgroundWorkExitWaitMs);
-    return result;
+    // Everything that outlasts the app is on disk: it ends here, at once, as a tablet ends an app
+    // it was told to end, rather than taking down its windows and threads one by one.
+    platform::endProcessNow(result);
 }

@@ -19,7 +19,9 @@ class Window;
 // The program: makes the Qt application, reads the settings (Settings.plist, environment,
 // command line), chooses the data root and the device profile, registers the storyboard scenes,
 // launches the app with its AppDelegate, shows the window and runs the main loop until the app
-// quits or SIGINT/SIGTERM/SIGHUP end it through the termination rules. Returns the exit code.
+// quits or SIGINT/SIGTERM/SIGHUP end it through the termination rules, then ends the process with
+// its exit code (without taking its objects and threads down one by one). Returns the exit code
+// only when it stops before the app starts (a wrong option, no display).
 //
 // "--snapshot=PATH" (or "--snapshot PATH") is a tool for looking at the app without a screen:
 // a few seconds after launch the window is written to PATH as a PNG and the app ends through

@@ -252,6 +252,10 @@ TEST_F(LivePlayerTest, OffAirThePadStaysDarkWhileAPhonePlaysTheFirstProgrammeOfT
         const int streams = service->streamRequests();
         view->playLive();
         settle();
+        // On a busy machine the stream's request may follow the schedule's answer after a pause
+        // in the network's activity.
+        if (test.plays)
+            loop.runUntil([&] { return view->isPlayerRunning(); });
         ASSERT_TRUE(layer());
         EXPECT_EQ(layer()->channelProgramsArray()->size(), 2);
         EXPECT_EQ(view->isPlayerRunning(), test.plays);

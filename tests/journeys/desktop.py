@@ -343,10 +343,16 @@ class Desktop:
     def label(cls, element):
         """What the app calls an element: its name without the value a reader says after it
         ("Cell1" of "Cell1, Tindra")."""
-        value = " ".join(cls.value(element).split())
-        if value and element.name.endswith(", " + value):
-            return element.name[:-len(value) - 2]
-        return element.name
+        return cls.label_and_value(element)[0]
+
+    @classmethod
+    def label_and_value(cls, element):
+        value = cls.value(element)
+        collapsed = " ".join(value.split())
+        name = element.name
+        if collapsed and name.endswith(", " + collapsed):
+            return name[:-len(collapsed) - 2], value
+        return name, value
 
     @classmethod
     def reading(cls, element):

@@ -216,15 +216,21 @@ def drag_scrubber(d, to_value, what=None, arrived=None, timeout=5):
 
     def aim(slider):
         x, y, width, height = d.extents(slider)
-        start = (x + int(width * slider.queryValue().currentValue), y + height // 2)
+        start = (x + int(width * value_of(slider)), y + height // 2)
         return slider, start, (x + int(width * to_value), start[1])
+
+    def value_of(slider):
+        value = d.read_element(slider, lambda s: s.queryValue().currentValue, "the scrubber's value")
+        if value is None:
+            d.fail("the scrubber is gone")
+        return value
 
     def drag(aimed):
         dragged["slider"] = aimed[0]
         d.drag(aimed[1], aimed[2], hold=0.3)
 
     on_controls(d, what or "the scrubber dragged to %.2f" % to_value, aim, drag,
-                lambda: arrived(dragged["slider"].queryValue().currentValue), timeout=timeout)
+                lambda: arrived(value_of(dragged["slider"])), timeout=timeout)
     return dragged["slider"]
 
 
@@ -302,7 +308,7 @@ class AfterTheGuideTap:
     def look(self):
         """One reading; whether the controls show in it."""
         started = time.time()
-        shown = self.d.read_tree("the live player", lambda: {self.d.label(e): self.d.value(e) for e in self.d.walk()})
+        shown = self.d.read_tree("the live player", lambda: dict(self.d.label_and_value(e) for e in self.d.walk()))
         ended = time.time()
         self.log.append("+%.1f..%.1f s: %s" % (started - self.tapped, ended - self.tapped, "shown" if SLIDER in shown else "gone"))
         if SLIDER not in shown:

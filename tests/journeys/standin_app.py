@@ -3,6 +3,9 @@ overlay (shown, hidden by its idle timer, toggled by a tap on the video) listed 
 accessibility tree that answers as libatspi does, and a journey desktop whose reads are the real
 ones and whose inputs reach the overlay."""
 
+import sys
+import time
+
 import pyatspi
 from gi.repository import GLib
 
@@ -23,6 +26,10 @@ class Clock:
 
     def sleep(self, seconds):
         self.now += seconds
+
+    @staticmethod
+    def localtime():
+        return time.localtime()
 
 
 class Overlay:
@@ -79,8 +86,8 @@ class Element:
     or `tree.mute_elements`), its name raises and its state reads as defunct, as libatspi gives
     them."""
 
-    def __init__(self, tree, name):
-        self.tree, self._name = tree, name
+    def __init__(self, tree, name, value=None):
+        self.tree, self._name, self.value = tree, name, value
 
     @property
     def name(self):
@@ -96,7 +103,15 @@ class Element:
         return States()
 
     def queryText(self):
-        raise NotImplementedError
+        if self.value is None:
+            raise NotImplementedError
+        element = self
+
+        class Text:
+            def getText(self, start, end):
+                return element.value
+
+        return Text()
 
     def getRoleName(self):
         return "slider" if self._name == player_controls.SLIDER else "push button"
@@ -108,6 +123,8 @@ class Window:
 
     @property
     def childCount(self):
+        self.tree.overlay.clock.sleep(self.tree.read_seconds)
+        self.tree.happen()
         if self.tree.mute:
             raise no_reply()
         return len(self.tree.listed())
@@ -122,14 +139,26 @@ class Window:
 class Tree:
     """What the app lists: the overlay's elements while it is shown, and a label always there.
     `mute` makes every read fail; `mute_elements` only the reads of elements; `let_go` makes the
-    overlay's elements, once hidden, answer no more (their views gone)."""
+    overlay's elements, once hidden, answer no more (their views gone). A walk of the tree takes
+    `read_seconds`; `at(when, what)` makes something happen in the app at a time of the clock."""
 
     def __init__(self, overlay):
         self.overlay = overlay
         self.mute = self.mute_elements = self.let_go = False
+        self.read_seconds = 0.0
         self.title = Element(self, "Programtittel")
         self.controls = [Element(self, player_controls.SLIDER), Element(self, "Lukk")]
         self.window = Window(self)
+        self.events = []
+
+    def at(self, when, what):
+        self.events.append((when, what))
+
+    def happen(self):
+        now = self.overlay.clock.time()
+        for event in [e for e in self.events if e[0] <= now]:
+            self.events.remove(event)
+            event[1]()
 
     def listed(self):
         return ([self.title] + self.controls) if self.overlay.shown() else [self.title]
@@ -168,11 +197,14 @@ class Desktop(desktop.Desktop):
 def on_virtual_clock(test):
     """Runs the rule and the desktop's reads on a virtual clock for one test case; the clock."""
     clock = Clock()
-    saved = player_controls.time, desktop.time
-    player_controls.time = desktop.time = clock
+    modules = [player_controls, desktop] + [sys.modules[name] for name in ("journey_watching",) if name in sys.modules]
+    saved = [module.time for module in modules]
+    for module in modules:
+        module.time = clock
 
     def restore():
-        player_controls.time, desktop.time = saved
+        for module, was in zip(modules, saved):
+            module.time = was
 
     test.addCleanup(restore)
     return clock

@@ -13,10 +13,24 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 class JourneyFailure(Exception):
     pass
+
+
+# What the accessibility library raises where the app's answer did not come in time (a busy bus)
+# or was an error (an element it no longer answers for). Anything else is a fault of the journey.
+READ_ERRORS = (GLib.GError,)
+# A reading that fails is made again this many times in all, this far apart, before the step fails.
+READ_TRIES = 4
+READ_SPACING = 0.3
+
+
+class Unanswered(Exception):
+    """The app gave no answer for an element: libatspi reads a call that failed as a defunct state
+    rather than an error."""
 
 
 def stored(data_root, query):
@@ -196,72 +210,121 @@ class Desktop:
         while time.time() < deadline:
             if self.app.poll() is not None:
                 self.fail("the app ended (status %s)" % self.app.returncode)
-            desktop = pyatspi.Registry.getDesktop(0)
-            for index in range(desktop.childCount):
-                application = desktop.getChildAtIndex(index)
+            try:
+                desktop = pyatspi.Registry.getDesktop(0)
+                applications = [desktop.getChildAtIndex(index) for index in range(desktop.childCount)]
+            except READ_ERRORS:
+                applications = []  # the registry did not answer: asked again
+            for application in applications:
                 try:
                     if application is not None and application.get_process_id() == self.app.pid and application.childCount:
                         window = application.getChildAtIndex(0)
                         self._window = (self.app.pid, window)
                         return window
-                except Exception:
-                    pass
+                except READ_ERRORS:
+                    pass  # an application that left the bus or does not answer: ours is asked again
             time.sleep(0.2)
         self.fail("the app's window did not reach the accessibility bus")
 
-    def _children(self):
-        """The window's elements one by one, as the app lists them now. The app lists only what is
-        shown (neither hidden nor faded out, nor covered by another screen), so each is read from
-        the bus once and only as far as a look-up needs."""
+    def read_tree(self, what, reading):
+        """One reading of the app's tree, `reading()`, made again whole while it fails (an answer
+        lost or late on a busy bus, an element that left the tree while it was read: the next walk
+        does not list it), failing the step with the error once it has failed READ_TRIES times. A
+        failed read never counts as an element not shown; errors of the journey's own code are not
+        caught."""
+        started = time.time()
+        for attempt in range(READ_TRIES):
+            try:
+                return reading()
+            except READ_ERRORS + (Unanswered,) as error:
+                last = error
+            if attempt + 1 < READ_TRIES:
+                time.sleep(READ_SPACING)
+        message = "%s: the app's accessibility tree could not be read (%d tries over %.1f s): %s: %s" % (
+            what, READ_TRIES, time.time() - started, type(last).__name__, last)
+        if getattr(self, "_failing", False):
+            raise JourneyFailure(message)
+        self.fail(message)
+
+    def walk(self):
+        """The window's elements one by one, as the app lists them now, read from the bus only as
+        far as a look-up needs (the app lists only what is shown: neither hidden nor faded out, nor
+        covered by another screen). A read that fails raises: used inside read_tree, which reads
+        the whole walk again."""
         window = self.window()
         try:
             count = window.childCount
-        except Exception:
-            count = 0
+        except READ_ERRORS:
+            self._window = None  # a window object the app no longer answers for: found again
+            raise
         if not count:
             # Nothing shown, or a window object the app no longer answers for: found again.
             self._window = None
             window = self.window()
             count = window.childCount
         for index in range(count):
-            try:
-                child = window.getChildAtIndex(index)
-            except Exception:
-                self._window = None
-                return  # the list changed under the look-up: the next look-up reads it again
-            if child is not None:
+            child = window.getChildAtIndex(index)
+            if child is not None:  # the list grew shorter under the walk
                 yield child
 
     def elements(self):
-        return list(self._children())
+        return self.read_tree("the shown elements", lambda: list(self.walk()))
 
     def first(self, test):
-        """The first element shown that passes the test, or None: the look-up stops there."""
-        for element in self._children():
+        """The first element shown that passes the test, or None when a whole reading found none:
+        the look-up stops there."""
+        return self.read_tree("a look for an element", lambda: next((e for e in self.walk() if test(e)), None))
+
+    def by_label(self):
+        """The elements shown now by label, read in one walk."""
+        def look():
+            shown = {}
+            for element in self.walk():
+                shown.setdefault(self.label(element), element)
+            return shown
+
+        return self.read_tree("the shown elements by label", look)
+
+    def listed(self, element):
+        """Whether the app lists the element now (one walk; raises where a read fails)."""
+        return any(child == element for child in self.walk())
+
+    def read_element(self, element, reading, what="an element found earlier"):
+        """`reading(element)` for an element found earlier, or None where the element is gone: a
+        walk that succeeded no longer lists it. A read that fails while the app still lists it is
+        made again, and fails the step if it keeps failing."""
+        def look():
             try:
-                if test(element):
-                    return element
-            except Exception:
-                pass  # gone while it was read
-        return None
+                return (reading(element),)
+            except READ_ERRORS + (Unanswered,):
+                if not self.listed(element):
+                    return None
+                raise
+
+        found = self.read_tree(what, look)
+        return None if found is None else found[0]
 
     @staticmethod
-    def showing(element):
-        """Whether an element found earlier is still shown: the app's own state for it now (a
-        view hidden, faded out or gone is neither visible nor showing)."""
-        try:
-            state = element.getState()
-            return state.contains(pyatspi.STATE_SHOWING) and state.contains(pyatspi.STATE_VISIBLE)
-        except Exception:
-            return False
+    def shown_state(element):
+        """Whether the app says the element is shown now (a view hidden, faded out or gone is
+        neither visible nor showing); raises where the app gave no answer."""
+        state = element.getState()
+        if state.contains(pyatspi.STATE_DEFUNCT):
+            raise Unanswered("no answer for the state of %r" % element)
+        return state.contains(pyatspi.STATE_SHOWING) and state.contains(pyatspi.STATE_VISIBLE)
+
+    def showing(self, element):
+        """Whether an element found earlier is still shown: the app's own state for it now, and not
+        shown where the app no longer lists it."""
+        return bool(self.read_element(element, self.shown_state, "whether an element is shown"))
 
     def names(self):
-        return [self.reading(element) for element in self.elements()]
+        return self.read_tree("what the shown elements say", lambda: [self.reading(element) for element in self.walk()])
 
     def silent(self):
         """The elements shown that a screen reader would announce with nothing to say."""
-        return [e.getRoleName() + " at %r" % (self.extents(e),) for e in self.elements()
-                if not e.name.strip() and not self.value(e).strip()]
+        return self.read_tree("the silent elements", lambda: [
+            e.getRoleName() + " at %r" % (self.extents(e),) for e in self.walk() if not e.name.strip() and not self.value(e).strip()])
 
     @staticmethod
     def value(element):
@@ -280,10 +343,16 @@ class Desktop:
     def label(cls, element):
         """What the app calls an element: its name without the value a reader says after it
         ("Cell1" of "Cell1, Tindra")."""
-        value = " ".join(cls.value(element).split())
-        if value and element.name.endswith(", " + value):
-            return element.name[:-len(value) - 2]
-        return element.name
+        return cls.label_and_value(element)[0]
+
+    @classmethod
+    def label_and_value(cls, element):
+        value = cls.value(element)
+        collapsed = " ".join(value.split())
+        name = element.name
+        if collapsed and name.endswith(", " + collapsed):
+            return name[:-len(collapsed) - 2], value
+        return name, value
 
     @classmethod
     def reading(cls, element):
@@ -355,10 +424,7 @@ class Desktop:
         last = None
         deadline = time.time() + timeout
         while time.time() < deadline:
-            try:
-                now = self.extents(element) if self.showing(element) and self.named(element, name, prefix) else None
-            except Exception:
-                now = None
+            now = self.read_element(element, lambda e: self.extents(e) if self.shown_state(e) and self.named(e, name, prefix) else None)
             if now is None:
                 # Gone, or its view now shows something else (a list reuses its cells).
                 element, last = self.find(name, role, prefix=prefix), None
@@ -454,13 +520,16 @@ class Desktop:
     def fail(self, message):
         try:
             picture = self.shot("failed")
-        except Exception:
+        except (OSError, subprocess.CalledProcessError):
             picture = "(no picture)"
+        self._failing = True  # a reading that fails here raises instead of failing again
         try:
             running = getattr(self, "app", None) is not None and self.app.poll() is None
             shown = ", ".join(repr(n) for n in self.names()) if running else "(the app has ended)"
-        except Exception:
-            shown = "(nothing)"
+        except JourneyFailure:
+            shown = "(the tree could not be read)"
+        finally:
+            self._failing = False
         raise JourneyFailure("%s, step %d: %s\n  the screen: %s\n  shown: %s" % (self.journey, self.step, message, picture, shown))
 
     def check(self, condition, message):

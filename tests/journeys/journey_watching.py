@@ -11,7 +11,7 @@ import xml.etree.ElementTree as ElementTree
 import time
 
 from desktop import distance, pixels, stored
-from player_controls import on_controls, read, shown_controls, slider_shown, tap_control
+from player_controls import FADE_SECONDS, IDLE_SECONDS, SLIDER, on_controls, read, shown_controls, tap_control
 
 NORMAL = "--screen-reader=off"
 CHILD = "Ada"
@@ -51,10 +51,7 @@ def control_text(d, label):
     """What a control of the player says, read while its controls show (None when it is not
     among them, as the time is not while the stream loads)."""
     control = read(d).get(label)
-    try:
-        return d.value(control) if control is not None else None
-    except Exception:
-        return None  # hidden while it was read
+    return d.read_element(control, d.value) if control is not None else None
 
 
 def elapsed(d):
@@ -219,15 +216,21 @@ def drag_scrubber(d, to_value, what=None, arrived=None, timeout=5):
 
     def aim(slider):
         x, y, width, height = d.extents(slider)
-        start = (x + int(width * slider.queryValue().currentValue), y + height // 2)
+        start = (x + int(width * value_of(slider)), y + height // 2)
         return slider, start, (x + int(width * to_value), start[1])
+
+    def value_of(slider):
+        value = d.read_element(slider, lambda s: s.queryValue().currentValue, "the scrubber's value")
+        if value is None:
+            d.fail("the scrubber is gone")
+        return value
 
     def drag(aimed):
         dragged["slider"] = aimed[0]
         d.drag(aimed[1], aimed[2], hold=0.3)
 
     on_controls(d, what or "the scrubber dragged to %.2f" % to_value, aim, drag,
-                lambda: arrived(dragged["slider"].queryValue().currentValue), timeout=timeout)
+                lambda: arrived(value_of(dragged["slider"])), timeout=timeout)
     return dragged["slider"]
 
 
@@ -238,16 +241,12 @@ def live_marker(d):
 
 def guide_tiles(d, slider):
     """The live guide's tiles, left to right: the buttons below the scrubber."""
-    below = d.extents(slider)[1] + d.extents(slider)[3]
-    placed = []
-    for element in d.elements():
-        try:
-            if element.getRoleName() == "push button":
-                extents = d.extents(element)
-                if extents[1] >= below:
-                    placed.append((extents, element))
-        except Exception:
-            pass  # gone while it was read
+    def look():
+        top, height = d.extents(slider)[1], d.extents(slider)[3]
+        buttons = [(d.extents(e), e) for e in d.walk() if e.getRoleName() == "push button"]
+        return [(extents, e) for extents, e in buttons if extents[1] >= top + height]
+
+    placed = d.read_tree("the guide's tiles", look)
     return [element for _, element in sorted(placed, key=lambda p: p[0][0])]
 
 
@@ -269,12 +268,10 @@ def settled_clock(d, since, limit):
     while time.time() < since + limit:
         shown = read(d)
         if "Spill av eller pause" in shown and "Medgått tid" in shown:
-            try:
-                reading = (seconds_of(d.value(shown["Medgått tid"])), time.time())[::-1]
-            except Exception:
-                continue  # hidden while it was read
-            if reading[1] is None:
-                continue
+            value = d.read_element(shown["Medgått tid"], d.value)
+            if value is None or seconds_of(value) is None:
+                continue  # gone while it was read, or no time shown
+            reading = (time.time(), seconds_of(value))
             if first is None:
                 first = reading
             elif reading[0] - first[0] >= 2:
@@ -284,6 +281,61 @@ def settled_clock(d, since, limit):
                 first = reading
         time.sleep(0.2)
     return None
+
+
+class AfterTheGuideTap:
+    """The live player after a tap on a programme in the guide, read without a touch (a touch would
+    restart the controls' idle timer). The app restarts that timer at the tap and again when the
+    jump lands (the loader goes and the clock shows the programme's time); the controls then
+    leave the tree when it fires, their fade (0.5 s) being the only allowance for a late timer. So
+    no reading begun more than 4.5 s after the last of those moments the journey saw may find them,
+    and none ended less than 4 s after the tap may find them gone."""
+
+    PLAY = "Spill av eller pause"  # shown in the loader's place once it goes
+
+    def __init__(self, d):
+        self.d = d
+        self.tapped = None
+        self.restarted = None
+        self.landed = False
+        self.loading = False
+        self.log = []
+
+    def tap(self, spot):
+        self.tapped = self.restarted = time.time()
+        self.d.tap_at(*spot)
+
+    def look(self):
+        """One reading; whether the controls show in it."""
+        started = time.time()
+        shown = self.d.read_tree("the live player", lambda: dict(self.d.label_and_value(e) for e in self.d.walk()))
+        ended = time.time()
+        self.log.append("+%.1f..%.1f s: %s" % (started - self.tapped, ended - self.tapped, "shown" if SLIDER in shown else "gone"))
+        if SLIDER not in shown:
+            return False
+        loader_gone = self.PLAY in shown
+        clock_now = seconds_of(shown.get("Medgått tid", ""))
+        landed = loader_gone and clock_now is not None and abs(apart(time_of_day(), clock_now)) > 60
+        if (landed and not self.landed) or (loader_gone and self.loading):
+            self.restarted = ended  # the timer restarted before this reading ended
+        self.landed, self.loading = self.landed or landed, not loader_gone
+        if started > self.restarted + IDLE_SECONDS + FADE_SECONDS:
+            self.d.fail("the controls still show %.1f s after the tap on the guide and %.1f s after the app last restarted "
+                        "their idle timer that the journey saw (they hide %.0f s after it): %s"
+                        % (started - self.tapped, started - self.restarted, IDLE_SECONDS, "; ".join(self.log)))
+        return True
+
+    def landed_or_hidden(self):
+        """The tap's result, as far as it can be read without a touch: the jump seen landed, or
+        the controls gone (what was played is read afterwards)."""
+        return not self.look() or self.landed
+
+    def controls_hide(self):
+        while self.look():
+            pass
+        gone = time.time()
+        self.d.check(gone - self.tapped >= IDLE_SECONDS, "the controls hid %.1f s after the tap on the guide, before their "
+                     "idle time: %s" % (gone - self.tapped, "; ".join(self.log)))
 
 
 def live(d, data_root):
@@ -311,26 +363,26 @@ def live(d, data_root):
     d.shot("live-edge")
     # and it plays on from there
     time.sleep(6)
-    d.check(abs(apart(time_of_day(), clock(d))) < 60, "the channel plays on at the live edge, the clock shows %d s of the day at %d"
-            % (clock(d), time_of_day()))
+    shows = clock(d)
+    d.check(shows is not None and abs(apart(time_of_day(), shows)) < 60,
+            "the channel plays on at the live edge, the clock shows %r s of the day at %d" % (shows, time_of_day()))
 
     # An earlier programme in the guide plays from its start: the loader goes, the clock runs on
-    # from there, and the controls hide again over the moving picture.
+    # from there, and the controls hide over the moving picture, looked at without a touch.
     tapped = {}
+    after = AfterTheGuideTap(d)
 
     def aim(slider):
         programme = earlier_guide_tile(d, slider)
         tapped["name"] = d.reading(programme)
         return d.centre(programme)
 
-    def left_the_live_edge():
-        tapped["readings"] = settled_clock(d, time.time(), 20)
-        return tapped["readings"] is not None and abs(apart(time_of_day(), tapped["readings"][1])) > 60
-
-    on_controls(d, "the tap on an earlier programme in the guide", aim, lambda spot: d.tap_at(*spot), left_the_live_edge)
-    name, readings = tapped["name"], tapped["readings"]
-    # and the controls hide after their idle time, as after any touch (looked at, not shown)
-    d.wait_for("the controls hidden after the guide tap", lambda: slider_shown(d) is None, timeout=20)
+    on_controls(d, "the tap on an earlier programme in the guide", aim, after.tap, after.landed_or_hidden)
+    after.controls_hide()
+    name = tapped["name"]
+    readings = settled_clock(d, time.time(), 20)
+    d.check(readings is not None and abs(apart(time_of_day(), readings[1])) > 60,
+            "%r plays: the clock runs on, away from the live edge, found %r" % (name, readings))
     start = re.search(r"(\d\d):(\d\d)", name)
     d.shot("guide-programme")
     if start:
@@ -361,9 +413,11 @@ def play_first_tile(d):
 
 
 def play_from_the_page(d):
-    """Taps the programme page's play button and waits for the player; the time of the tap."""
+    """Taps the programme page's play button and waits for the player; the time just before the
+    tap (once the button stood still)."""
+    button = d.settled("Spill av")
     tapped = time.time()
-    d.click("Spill av")
+    d.click_element(button)
     opened_player(d, "Spill av")
     return tapped
 
@@ -422,25 +476,38 @@ def resumes_at(d, seconds, tapped, what):
     d.check(reading <= seconds + 8, "the episode resumes at %d s, found %r" % (seconds, played))
 
 
-def resumes_there(d, seconds, what):
-    """The player opened on a stored place moves its play head there: it shows the place, or gets
-    there by a jump, faster than playing could take it. (The stream may play its first second
-    before the seek lands; a play from a point a few seconds early shows the seconds before the
-    place one by one, whatever the machine's load.)"""
-    readings = []
+# What the player's elapsed time may say beyond the true play head: it shows whole seconds,
+# updated five times a second.
+READING_ALLOWANCE = 1
+
+
+def resumes_there(d, seconds, tapped, what):
+    """The player opened by a tap at `tapped` on a stored place moves its play head there: it
+    shows the place, or gets there by a jump, faster than playing could take it, and every reading
+    is one a play from that place could show since the tap (never further), while the reading at the
+    place is more than a play from the beginning could show since the tap. (The stream may play its
+    first second before the seek lands; a play from a point a few seconds early shows the seconds
+    before the place one by one, whatever the machine's load.)"""
+    readings = []  # (position, seconds from the tap to the end of the reading)
 
     def there():
         reading = elapsed(d)
-        if reading is not None and reading >= 1:
-            readings.append((reading, time.time()))
+        if reading is not None:
+            readings.append((reading, time.time() - tapped))
         return bool(readings) and readings[-1][0] >= seconds - 1
 
     d.wait_for("the play head at %d s" % seconds, there, timeout=60)
     d.shot(what)
-    (first, first_at), (last, last_at) = readings[0], readings[-1]
-    jumped = first >= seconds - 1 or (last - first) - (last_at - first_at) >= 2
-    d.check(jumped and last <= seconds + 8, "the episode resumes at %d s, shown: %s"
-            % (seconds, ", ".join("%d s at +%.1f s" % (r, t - first_at) for r, t in readings)))
+    shown = ", ".join("%d s at +%.1f s" % reading for reading in readings)
+    (first, first_since), (last, last_since) = readings[0], readings[-1]
+    ahead = [(r, since) for r, since in readings if r - seconds > since + READING_ALLOWANCE]
+    d.check(not ahead, "the episode resumes at %d s: further on than a play from there could be since the tap: %s"
+            % (seconds, shown))
+    d.check(last > last_since + READING_ALLOWANCE, "the episode resumes at %d s: %d s shown %.1f s after the tap, "
+            "no more than a start from the beginning could have played; shown: %s" % (seconds, last, last_since, shown))
+    jumped = first >= seconds - 1 or (last - first) - (last_since - first_since) >= 2
+    d.check(jumped, "the episode resumes at %d s: it played up to it instead of starting there; shown: %s"
+            % (seconds, shown))
 
 
 def killed(d, data_root):
@@ -518,8 +585,8 @@ def killed(d, data_root):
     close_player(d, "Spill av")
     short = [row for row in stored(data_root, "select episodeTitle, watchedTime from WatchedEpisode") if row[0] not in watched]
     d.check(len(short) == 1 and short[0][1] >= 5, "the short watch is stored, found %r" % (short,))
-    play_from_the_page(d)
-    resumes_there(d, short[0][1], "resumed-after-a-short-watch")
+    tapped = play_from_the_page(d)
+    resumes_there(d, short[0][1], tapped, "resumed-after-a-short-watch")
     d.stop_app()
 
 

@@ -4,21 +4,29 @@ hides them while they are shown. The app lists on the accessibility bus only wha
 moment the controls start to fade they leave the tree, and an element found earlier reads as
 neither visible nor showing.
 
-So a step on the controls is made right after they were shown afresh, at once, and judged by the
-app's state: where the controls were seen gone right after the input and the step's result is
-absent, the input came too late and the step is made again (at most twice, said in the log);
-where they were there, a missing result is a fault of the app and fails."""
+So a step on the controls is decided before its input, from the clock: it is made only while the
+tap that showed the controls afresh is recent enough that their idle timer cannot fire before the
+input lands. Aimed too late, nothing is made: the controls are shown afresh and the step aimed
+again. An input made is never made again: where its result is absent, the step fails, and where
+the controls were gone right after it, that says the app hid them (the input reached the video,
+not the control)."""
 
 import time
 
 SLIDER = "Tidslinje"
 # On the video, inside the area that takes taps, clear of every control.
 VIDEO_SPOT = (512, 200)
+IDLE_SECONDS = 4.0
 FADE_SECONDS = 0.5
+# What an input needs from the moment it is made until the app has taken it on a busy machine
+# (starting xdotool, the X server, the app's main thread): a step is made only while the tap that
+# showed the controls is at most IDLE_SECONDS - INPUT_MARGIN old.
+INPUT_MARGIN = 1.0
 # How long a tap on the video may take to show the controls before it counts as lost (it fell
 # into the fade): a busy machine answers late.
 SHOW_ANSWER_SECONDS = 3.0
-REPEATS = 2
+# Steps aimed too late are aimed again after showing the controls afresh, this many times.
+AIMS = 6
 
 
 def slider_shown(d):
@@ -28,13 +36,7 @@ def slider_shown(d):
 
 def snapshot(d):
     """The elements shown now by label, read in one walk of the tree."""
-    shown = {}
-    for element in d.elements():
-        try:
-            shown.setdefault(d.label(element), element)
-        except Exception:
-            pass  # gone while it was read
-    return shown
+    return d.by_label()
 
 
 def _wait(condition, timeout, interval=0.1):
@@ -47,24 +49,33 @@ def _wait(condition, timeout, interval=0.1):
 
 
 def show_afresh(d, timeout=40):
-    """Shows the controls afresh and gives their scrubber, so that the step that follows has the
-    idle timer's whole 4 s. Controls shown since a moment the journey did not see are hidden first
-    by a tap on the video and shown again; a tap that fell into the fade shows nothing, and the
-    video is tapped again once it has had time to answer."""
+    """Shows the controls afresh: their scrubber, and the time just before the tap that showed
+    them (their idle timer runs from no earlier). Controls shown since a moment the journey did not
+    see are hidden first by a tap on the video and shown again; the tap to show them waits until
+    they have been seen hidden for longer than their fade, which takes no tap. A tap that showed
+    nothing in time is made again, and then the first of those taps counts: either may be the one
+    that showed them."""
     deadline = time.time() + timeout
-    tapped_to_show = None
+    first_tap = last_tap = None
+    hidden_since = None
     while time.time() < deadline:
         slider = slider_shown(d)
-        if slider is not None and tapped_to_show is not None:
-            return slider  # they came after the tap
+        if slider is not None and first_tap is not None:
+            return slider, first_tap
         if slider is not None:
+            hidden_since = None
             d.tap_at(*VIDEO_SPOT)
             _wait(lambda: slider_shown(d) is None, 3)
-            time.sleep(FADE_SECONDS + 0.1)
             continue
-        if tapped_to_show is None or time.time() - tapped_to_show > SHOW_ANSWER_SECONDS:
+        now = time.time()
+        if hidden_since is None:
+            hidden_since = now
+        if now - hidden_since <= FADE_SECONDS:
+            time.sleep(0.1)
+        elif last_tap is None or now - last_tap > SHOW_ANSWER_SECONDS:
             d.tap_at(*VIDEO_SPOT)
-            tapped_to_show = time.time()
+            first_tap = first_tap or now
+            last_tap = now
         else:
             time.sleep(0.1)
     d.fail("the player's controls do not show on a tap on the video")
@@ -72,7 +83,7 @@ def show_afresh(d, timeout=40):
 
 def shown_controls(d):
     """The scrubber of controls just shown afresh (never one the idle timer is about to hide)."""
-    return show_afresh(d)
+    return show_afresh(d)[0]
 
 
 def read(d, timeout=40):
@@ -88,26 +99,31 @@ def read(d, timeout=40):
 
 
 def on_controls(d, what, aim, act, done, timeout=20):
-    """One step on the controls: shown afresh, `aim(slider)` finds where the input goes, `act`
-    makes it at once, and `done()` is awaited. Made again only where the app's tree shows that the
-    controls hid before the input reached them (gone right after it, and no result)."""
-    lost = 0
-    for _ in range(20):
-        slider = show_afresh(d)
+    """One step on the controls: shown afresh, `aim(slider)` finds where the input goes, and
+    `act` makes it, but only while the tap that showed them is recent enough for the input to land
+    before their idle timer can fire; then `done()` is awaited. Aimed later than that, the
+    controls are shown afresh and the step aimed again (no input was made). The input is made
+    once: without its result the step fails."""
+    latest = IDLE_SECONDS - INPUT_MARGIN
+    for _ in range(AIMS):
+        slider, shown_at = show_afresh(d)
         target = aim(slider)
-        if not d.showing(slider):
-            continue  # gone before any input was made: shown again, nothing repeated
+        since = time.time() - shown_at
+        if since > latest:
+            d.note("aimed %.1f s after the tap that showed the controls (at most %.1f s): shown afresh" % (since, latest))
+            continue
         act(target)
+        # Only to say what happened where the result is absent: the app's state right after.
         hid = not d.showing(slider)
         if _wait(done, timeout, interval=0.2):
             return
-        if not hid:
-            d.fail("%s: no result, though the controls were shown when the input came" % what)
-        lost += 1
-        if lost > REPEATS:
-            d.fail("%s: the controls hid before the input reached them %d times" % (what, lost))
-        d.note("made again (%d of %d): %s; the controls hid before the input reached them" % (lost, REPEATS, what))
-    d.fail("%s: the controls hide each time before the step can aim at them" % what)
+        if hid:
+            d.fail("%s: no result, and the controls were gone right after the input, made %.1f s after the tap that "
+                   "showed them (they hide %.0f s after it): the app hid them, the input did not reach the control"
+                   % (what, since, IDLE_SECONDS))
+        d.fail("%s: no result, though the controls were shown when the input came (%.1f s after the tap that "
+               "showed them)" % (what, since))
+    d.fail("%s: aimed too late each time, %d times, to reach the controls before they hide" % (what, AIMS))
 
 
 def tap_control(d, name, what_follows, done, timeout=20):

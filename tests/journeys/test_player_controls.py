@@ -1,6 +1,7 @@
 """The rule for steps on the players' controls, against a stand-in for the app's overlay on a
-virtual clock: a step is made again only where the app shows that the controls hid before the input
-reached them, at most twice; a step whose controls were there and that had no result fails."""
+virtual clock: a step is made only while the tap that showed the controls is recent enough for its
+input to land before they hide (aimed later, they are shown afresh and nothing is made); an input
+is made once, and a step without its result fails, whatever is read after it."""
 
 import os
 import sys
@@ -8,107 +9,36 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import player_controls  # noqa: E402
-
-
-class Failure(Exception):
-    pass
-
-
-class Clock:
-    def __init__(self):
-        self.now = 1000.0
-
-    def time(self):
-        return self.now
-
-    def sleep(self, seconds):
-        self.now += seconds
-
-
-class Element:
-    def __init__(self, overlay, name):
-        self.overlay, self.name = overlay, name
-
-
-class Overlay:
-    """The overlay as the app runs it: a tap on the video toggles it (and does nothing while it
-    fades); it hides `idle` s after it was shown; `hide_on_input` hides it just before the next
-    input lands (a busy machine's late tap)."""
-
-    def __init__(self, clock, shown=False, idle=4.0):
-        self.clock, self.idle = clock, idle
-        self.shown_at = clock.time() if shown else None
-        self.hidden_at = None if shown else clock.time() - 10
-        self.hide_on_input = 0
-        self.inputs = 0
-        self.slider = Element(self, player_controls.SLIDER)
-
-    def shown(self):
-        if self.shown_at is not None and self.clock.time() - self.shown_at >= self.idle:
-            self.hide(self.shown_at + self.idle)
-        return self.shown_at is not None
-
-    def hide(self, when):
-        self.shown_at, self.hidden_at = None, when
-
-    def tap_video(self):
-        if self.shown():
-            self.hide(self.clock.time())
-        elif self.clock.time() - self.hidden_at >= player_controls.FADE_SECONDS:
-            self.shown_at = self.clock.time()
-
-    def input(self):
-        """An input aimed at a control; whether it reached it."""
-        self.inputs += 1
-        if self.hide_on_input:
-            self.hide_on_input -= 1
-            self.hide(self.clock.time())
-        return self.shown()
-
-
-class Desktop:
-    def __init__(self, overlay):
-        self.overlay = overlay
-        self.notes = []
-        self.step = 0
-
-    def first(self, test):
-        return self.overlay.slider if self.overlay.shown() and test(self.overlay.slider) else None
-
-    def showing(self, element):
-        return self.overlay.shown()
-
-    def tap_at(self, x, y):
-        self.overlay.tap_video()
-        self.overlay.clock.sleep(0.3)
-
-    def note(self, message):
-        self.notes.append(message)
-
-    def fail(self, message):
-        raise Failure(message)
+from standin_app import Desktop, Failure, Overlay, Tree, on_virtual_clock  # noqa: E402
 
 
 class StepsOnTheControls(unittest.TestCase):
     def setUp(self):
-        self.clock = Clock()
-        self.saved = player_controls.time
-        player_controls.time = self.clock
+        self.clock = on_virtual_clock(self)
 
-    def tearDown(self):
-        player_controls.time = self.saved
-
-    def step(self, overlay, works=True):
-        """A step whose result comes when its input reached the shown controls (and `works`)."""
-        d = Desktop(overlay)
+    def step(self, overlay, works=True, aim_seconds=(), landing=0.1, tree=None):
+        """A step whose result comes when its input reached the shown controls (and `works`); its
+        aims take `aim_seconds` one after the other (then none), and its input lands `landing` s
+        after it is made."""
+        tree = tree or Tree(overlay)
+        d = Desktop(tree)
         result = []
+        aims = list(aim_seconds)
+
+        def aim(_slider):
+            self.clock.sleep(aims.pop(0) if aims else 0)
 
         def act(_target):
+            self.clock.sleep(landing)
             if overlay.input() and works:
                 result.append(True)
 
-        player_controls.on_controls(d, "the step", lambda slider: None, act, lambda: bool(result), timeout=2)
+        self.d = d
+        player_controls.on_controls(d, "the step", aim, act, lambda: bool(result), timeout=2)
         return d
+
+    def made_again(self):
+        return [note for note in self.d.notes if "made again" in note]
 
     def test_a_step_is_made_right_after_the_controls_were_shown_by_its_own_tap(self):
         overlay = Overlay(self.clock, shown=True)
@@ -117,21 +47,49 @@ class StepsOnTheControls(unittest.TestCase):
         self.assertEqual(overlay.inputs, 1)
         self.assertEqual(d.notes, [])
 
-    def test_a_step_whose_controls_hid_before_its_input_is_made_again_and_said(self):
+    def test_a_step_aimed_too_late_is_not_made_but_aimed_again_at_controls_shown_afresh(self):
+        # The first aim is slow: an input made then would land as the idle timer fires.
         overlay = Overlay(self.clock)
-        overlay.hide_on_input = 2
-        d = self.step(overlay)
-        self.assertEqual(overlay.inputs, 3)
-        self.assertEqual(len(d.notes), 2)
-        self.assertIn("the controls hid before the input reached them", d.notes[0])
+        d = self.step(overlay, aim_seconds=[3.2], landing=1.0)
+        self.assertEqual(overlay.inputs, 1)
+        self.assertEqual(self.made_again(), [])
+        self.assertEqual(len(d.notes), 1)
+        self.assertIn("shown afresh", d.notes[0])
 
-    def test_controls_that_hide_before_every_input_fail_after_two_repeats(self):
+    def test_a_step_aimed_too_late_every_time_fails_without_an_input(self):
         overlay = Overlay(self.clock)
-        overlay.hide_on_input = 10
+        with self.assertRaises(Failure) as failure:
+            self.step(overlay, aim_seconds=[3.2] * 10)
+        self.assertEqual(overlay.inputs, 0)
+        self.assertIn("aimed too late each time", str(failure.exception))
+
+    def test_a_tap_on_shown_controls_that_the_video_takes_fails_the_step_once(self):
+        # A control that lets touches through: the video takes the tap and hides the controls.
+        overlay = Overlay(self.clock)
+        overlay.to_video = True
         with self.assertRaises(Failure) as failure:
             self.step(overlay)
-        self.assertEqual(overlay.inputs, 3)
-        self.assertIn("hid before the input reached them 3 times", str(failure.exception))
+        self.assertEqual(overlay.inputs, 1)
+        self.assertEqual(self.made_again(), [])
+        self.assertIn("the app hid them", str(failure.exception))
+
+    def test_a_read_that_fails_after_the_input_fails_the_step_with_its_error(self):
+        overlay = Overlay(self.clock)
+        tree = Tree(overlay)
+        original = overlay.input
+
+        def input_then_mute():
+            tree.mute = True  # the bus stops answering as the input lands; the input does nothing
+            original()
+            return False
+
+        overlay.input = input_then_mute
+        with self.assertRaises(Failure) as failure:
+            self.step(overlay, tree=tree)
+        self.assertEqual(overlay.inputs, 1)
+        self.assertEqual(self.made_again(), [])
+        self.assertIn("could not be read", str(failure.exception))
+        self.assertIn("Did not receive a reply", str(failure.exception))
 
     def test_a_step_without_result_while_the_controls_were_there_fails_at_once(self):
         overlay = Overlay(self.clock)
@@ -143,14 +101,33 @@ class StepsOnTheControls(unittest.TestCase):
     def test_shown_controls_never_gives_a_slider_the_idle_timer_is_about_to_hide(self):
         overlay = Overlay(self.clock, shown=True)
         self.clock.sleep(3.9)
-        player_controls.shown_controls(Desktop(overlay))
+        player_controls.shown_controls(Desktop(Tree(overlay)))
         self.assertLess(self.clock.time() - overlay.shown_at, 1.0)
 
-    def test_a_tap_that_falls_into_the_fade_is_made_again(self):
+    def test_the_tap_that_shows_the_controls_waits_out_their_fade(self):
         overlay = Overlay(self.clock)
-        overlay.hidden_at = self.clock.time()  # fading now: the first tap shows nothing
-        player_controls.shown_controls(Desktop(overlay))
-        self.assertIsNotNone(overlay.shown_at)
+        overlay.hidden_at = self.clock.time()  # fading now: a tap would show nothing
+        _, tapped = player_controls.show_afresh(Desktop(Tree(overlay)))
+        self.assertEqual(overlay.taps, 1)
+        self.assertLessEqual(tapped, overlay.shown_at)
+
+    def test_when_a_second_tap_was_needed_the_time_of_the_first_counts(self):
+        # The app takes the first tap only after the journey gave up on it: either tap may be the
+        # one that showed the controls, so the earlier one is when their idle timer may start.
+        overlay = Overlay(self.clock)
+        lost = {"first": True}
+        original = overlay.tap_video
+
+        def tap_lost_once():
+            if lost.pop("first", False):
+                overlay.taps += 1
+                return
+            original()
+
+        overlay.tap_video = tap_lost_once
+        _, tapped = player_controls.show_afresh(Desktop(Tree(overlay)))
+        self.assertEqual(overlay.taps, 2)
+        self.assertLess(tapped, overlay.shown_at - player_controls.SHOW_ANSWER_SECONDS)
 
 
 if __name__ == "__main__":

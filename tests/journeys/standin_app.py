@@ -1,0 +1,210 @@
+"""A stand-in for the app as the journeys read and drive it, on a virtual clock: the players'
+overlay (shown, hidden by its idle timer, toggled by a tap on the video) listed on a stand-in
+accessibility tree that answers as libatspi does, and a journey desktop whose reads are the real
+ones and whose inputs reach the overlay."""
+
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+import desktop
+import player_controls
+
+
+class Failure(Exception):
+    pass
+
+
+class Clock:
+    def __init__(self):
+        self.now = 1000.0
+
+    def time(self):
+        return self.now
+
+    def sleep(self, seconds):
+        self.now += seconds
+
+    @staticmethod
+    def localtime():
+        return time.localtime()
+
+
+class Overlay:
+    """The overlay as the app runs it: a tap on the video toggles it (and does nothing while it
+    fades); it hides `idle` s after it was shown. An input aimed at a control reaches it while the
+    overlay is shown, unless `to_video` (a control that lets touches through): then the video takes
+    it and hides the overlay."""
+
+    def __init__(self, clock, shown=False, idle=4.0):
+        self.clock, self.idle = clock, idle
+        self.shown_at = clock.time() if shown else None
+        self.hidden_at = None if shown else clock.time() - 10
+        self.to_video = False
+        self.inputs = self.taps = 0
+
+    def shown(self):
+        if self.shown_at is not None and self.clock.time() - self.shown_at >= self.idle:
+            self.hide(self.shown_at + self.idle)
+        return self.shown_at is not None
+
+    def hide(self, when):
+        self.shown_at, self.hidden_at = None, when
+
+    def tap_video(self):
+        self.taps += 1
+        if self.shown():
+            self.hide(self.clock.time())
+        elif self.clock.time() - self.hidden_at >= player_controls.FADE_SECONDS:
+            self.shown_at = self.clock.time()
+
+    def input(self):
+        """An input aimed at a control; whether it reached it."""
+        self.inputs += 1
+        if self.to_video:
+            self.tap_video()
+            return False
+        return self.shown()
+
+
+def no_reply():
+    return GLib.GError("Did not receive a reply")
+
+
+class States:
+    def __init__(self, *states):
+        self.states = set(states)
+
+    def contains(self, state):
+        return state in self.states
+
+
+class Element:
+    """One of the overlay's elements on the bus. Asked while the app does not answer (`tree.mute`,
+    or `tree.mute_elements`), its name raises and its state reads as defunct, as libatspi gives
+    them."""
+
+    def __init__(self, tree, name, value=None):
+        self.tree, self._name, self.value = tree, name, value
+
+    @property
+    def name(self):
+        if self.tree.mute or self.tree.mute_elements:
+            raise no_reply()
+        return self._name
+
+    def getState(self):
+        if self.tree.mute or self.tree.mute_elements or (self not in self.tree.listed() and self.tree.let_go):
+            return States(pyatspi.STATE_DEFUNCT)
+        if self.tree.overlay.shown():
+            return States(pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE)
+        return States()
+
+    def queryText(self):
+        if self.value is None:
+            raise NotImplementedError
+        element = self
+
+        class Text:
+            def getText(self, start, end):
+                return element.value
+
+        return Text()
+
+    def getRoleName(self):
+        return "slider" if self._name == player_controls.SLIDER else "push button"
+
+
+class Window:
+    def __init__(self, tree):
+        self.tree = tree
+
+    @property
+    def childCount(self):
+        self.tree.overlay.clock.sleep(self.tree.read_seconds)
+        self.tree.happen()
+        if self.tree.mute:
+            raise no_reply()
+        return len(self.tree.listed())
+
+    def getChildAtIndex(self, index):
+        if self.tree.mute:
+            raise no_reply()
+        listed = self.tree.listed()
+        return listed[index] if index < len(listed) else None
+
+
+class Tree:
+    """What the app lists: the overlay's elements while it is shown, and a label always there.
+    `mute` makes every read fail; `mute_elements` only the reads of elements; `let_go` makes the
+    overlay's elements, once hidden, answer no more (their views gone). A walk of the tree takes
+    `read_seconds`; `at(when, what)` makes something happen in the app at a time of the clock."""
+
+    def __init__(self, overlay):
+        self.overlay = overlay
+        self.mute = self.mute_elements = self.let_go = False
+        self.read_seconds = 0.0
+        self.title = Element(self, "Programtittel")
+        self.controls = [Element(self, player_controls.SLIDER), Element(self, "Lukk")]
+        self.window = Window(self)
+        self.events = []
+
+    def at(self, when, what):
+        self.events.append((when, what))
+
+    def happen(self):
+        now = self.overlay.clock.time()
+        for event in [e for e in self.events if e[0] <= now]:
+            self.events.remove(event)
+            event[1]()
+
+    def listed(self):
+        return ([self.title] + self.controls) if self.overlay.shown() else [self.title]
+
+
+class Process:
+    pid = 4242
+
+    def poll(self):
+        return None
+
+
+class Desktop(desktop.Desktop):
+    """The journeys' desktop with its own reads, over the stand-in tree; a tap goes to the video."""
+
+    def __init__(self, tree):
+        self.tree = tree
+        self.app = Process()
+        self.journey, self.step = "stand-in", 0
+        self.notes = []
+
+    def window(self, timeout=40):
+        return self.tree.window
+
+    def tap_at(self, x, y):
+        self.tree.overlay.tap_video()
+        desktop.time.sleep(0.3)
+
+    def note(self, message):
+        self.notes.append(message)
+
+    def fail(self, message):
+        raise Failure(message)
+
+
+def on_virtual_clock(test):
+    """Runs the rule and the desktop's reads on a virtual clock for one test case; the clock."""
+    clock = Clock()
+    modules = [player_controls, desktop] + [sys.modules[name] for name in ("journey_watching",) if name in sys.modules]
+    saved = [module.time for module in modules]
+    for module in modules:
+        module.time = clock
+
+    def restore():
+        for module, was in zip(modules, saved):
+            module.time = was
+
+    test.addCleanup(restore)
+    return clock

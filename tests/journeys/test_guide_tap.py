@@ -1,0 +1,64 @@
+"""The live journey's check that the controls hide after a tap on the guide, looked at without a
+touch, against a stand-in player on a virtual clock: they hide 4 s after the tap, or after the
+jump's landing where that comes later, with the fade (0.5 s) and one reading as the only allowance."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import journey_watching  # noqa: E402
+from standin_app import Desktop, Element, Failure, Overlay, Tree, on_virtual_clock  # noqa: E402
+
+
+def spoken(seconds):
+    seconds %= 86400
+    return "%d timer, %d minutter og %d sekunder" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
+
+
+class ControlsHideAfterTheGuideTap(unittest.TestCase):
+    def setUp(self):
+        self.clock = on_virtual_clock(self)
+
+    def after_tap(self, idle=4.0, landing=None):
+        """The controls shown by the tap on the guide now, hiding `idle` s after it; the jump lands
+        `landing` s after the tap (the loader goes, the clock shows an hour back and the app
+        restarts the idle timer). Readings take 0.2 s each."""
+        overlay = Overlay(self.clock, shown=True, idle=idle)
+        tree = Tree(overlay)
+        tree.read_seconds = 0.2
+        play = Element(tree, journey_watching.AfterTheGuideTap.PLAY)
+        hour_back = journey_watching.time_of_day() - 3600
+        tree.controls.append(Element(tree, "Medgått tid", spoken(hour_back)))
+        if landing is not None:
+            def land():
+                tree.controls.append(play)
+                if overlay.shown():
+                    overlay.shown_at = self.clock.time()
+            tree.at(self.clock.time() + landing, land)
+        after = journey_watching.AfterTheGuideTap(Desktop(tree))
+        after.tapped = after.restarted = self.clock.time()
+        return after
+
+    def test_controls_that_hide_their_idle_time_after_the_tap_pass(self):
+        self.after_tap().controls_hide()
+
+    def test_controls_that_hide_their_idle_time_after_the_landing_pass(self):
+        after = self.after_tap(landing=2.0)
+        while not after.landed_or_hidden():
+            pass
+        after.controls_hide()
+
+    def test_controls_still_shown_past_the_idle_time_and_fade_fail(self):
+        with self.assertRaises(Failure) as failure:
+            self.after_tap(idle=5.0).controls_hide()
+        self.assertIn("still show", str(failure.exception))
+
+    def test_controls_gone_before_their_idle_time_fail(self):
+        with self.assertRaises(Failure) as failure:
+            self.after_tap(idle=1.0).controls_hide()
+        self.assertIn("before their idle time", str(failure.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,6 +1,7 @@
 #include "platform/media/QtPlaybackBackend.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/media/SeekArrival.h"
 #include "platform/media/SilentAudioSink.h"
 #include "platform/media/VideoOutput.h"
 
@@ -379,7 +380,7 @@ void QtPlaybackBackend::reloadLostVideo()
 {
     ++videoRepairs_;
     // Back to the target of a seek under way, else to where it plays.
-    const double target = seekId_ ? (deferredSeek_ ? *deferredSeek_ : liveSeekTarget_) : media_->position() / 1000.0;
+    const double target = seekId_ ? (deferredSeek_ ? *deferredSeek_ : seekTarget_) : media_->position() / 1000.0;
     const std::uint64_t id = seekId_ ? seekId_ : repairSeekId;
     seekSettle_.cancel();
     deferredSeek_.reset();
@@ -391,7 +392,7 @@ void QtPlaybackBackend::reloadLostVideo()
     media_->setSource(source_);
     applyRate();
     seekId_ = id;
-    liveSeekTries_ = 0;
+    seekTries_ = 0;
     askOrHoldSeek(id, target);
 }
 
@@ -407,21 +408,12 @@ bool QtPlaybackBackend::isLive() const
 
 bool QtPlaybackBackend::seekHasArrived() const
 {
-    if (isLive())
-        return liveSeekHasArrived();
-    // A programme's seek lands on its target and plays on from there. One lost by a pipeline
-    // still settling on its first variant leaves the play head where the pipeline played, a
-    // second or so from the start: before a place even a few seconds in, so it is asked again.
-    const double position = media_->position() / 1000.0;
+    // A live pipeline has no play head before it has found its edge.
+    const bool live = isLive();
+    const std::optional<double> position =
+        live && !positionKnown_ ? std::nullopt : std::optional(media_->position() / 1000.0);
     const double sinceAsked = lastSeekSeconds_ >= 0 ? MainLoop::nowSeconds() - lastSeekSeconds_ : 0;
-    const double playedOn = std::max(0.0, sinceAsked) * std::max(1.0, rate_);
-    return position >= liveSeekTarget_ - onDemandSeekLandingSeconds
-        && position <= liveSeekTarget_ + playedOn + onDemandSeekLandingSeconds;
-}
-
-bool QtPlaybackBackend::liveSeekHasArrived() const
-{
-    return positionKnown_ && std::abs(media_->position() / 1000.0 - liveSeekTarget_) <= liveSeekReachSeconds;
+    return SeekArrival{seekTarget_, live}.hasArrived(position, sinceAsked, rate_);
 }
 
 void QtPlaybackBackend::seek(std::uint64_t id, Time target, Time, Time)
@@ -429,7 +421,7 @@ void QtPlaybackBackend::seek(std::uint64_t id, Time target, Time, Time)
     const double seconds = std::max(0.0, target.toSeconds());
     seekId_ = id;
     rangeStart_ = rangeEnd_ = seconds;
-    liveSeekTries_ = 0;
+    seekTries_ = 0;
     seekSettle_.cancel();
     deferredSeek_.reset();
     seekHold_ = SeekHold::None;
@@ -493,14 +485,14 @@ void QtPlaybackBackend::applySeek(std::uint64_t id, double requested)
         // Asked for the edge while already playing at it: a flushing seek would only stall the
         // picture (and wait on the demuxer's download) to land where it is.
         lastSeekSeconds_ = MainLoop::nowSeconds();
-        liveSeekTarget_ = position;
-        ++liveSeekTries_;
+        seekTarget_ = position;
+        ++seekTries_;
         armSeekSettle(id, position, position, 0);
         return;
     }
     lastSeekSeconds_ = MainLoop::nowSeconds();
-    liveSeekTarget_ = seconds;
-    ++liveSeekTries_;
+    seekTarget_ = seconds;
+    ++seekTries_;
     rangeStart_ = rangeEnd_ = seconds;
     media_->setPosition(qint64(std::llround(seconds * 1000)));
     if (atEnd_) {
@@ -523,13 +515,13 @@ void QtPlaybackBackend::armSeekSettle(std::uint64_t id, double seconds, double p
             const double position = media_->position() / 1000.0;
             // A play head that has not moved: the pipeline is still busy with the seek (a
             // loaded machine); asking again now would only start it over.
-            if (position == positionBefore && waits < liveSeekAttempts) {
+            if (position == positionBefore && waits < seekAttempts) {
                 armSeekSettle(id, seconds, position, waits + 1);
                 return;
             }
             // It plays somewhere else (back at its edge, or at the start of a programme that was
             // still settling on its first variant): ask again, a few times.
-            if (liveSeekTries_ < liveSeekAttempts) {
+            if (seekTries_ < seekAttempts) {
                 askOrHoldSeek(id, seconds);
                 return;
             }

@@ -3,6 +3,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/media/SeekArrival.h"
 #include "platform/media/SilentAudioSink.h"
+#include "platform/media/StartStallWatch.h"
 #include "platform/media/VideoOutput.h"
 
 #include <QAudioOutput>
@@ -100,15 +101,24 @@ QtPlaybackBackend::QtPlaybackBackend(Player& player)
         if (!alive.expired())
             updateRanges();
     });
+    if (StartStallWatch::wanted())
+        stallWatch_ = std::make_shared<StartStallWatch>();
     // Frames may arrive on a rendering thread; the output takes them from any thread.
     QObject::connect(
         sink_, &QVideoSink::videoFrameChanged, context,
-        [output = output_](const QVideoFrame& frame) { output->present(frame); }, Qt::DirectConnection);
+        [output = output_, watch = stallWatch_](const QVideoFrame& frame) {
+            output->present(frame);
+            if (watch && frame.isValid())
+                watch->frameShown();
+        },
+        Qt::DirectConnection);
 }
 
 QtPlaybackBackend::~QtPlaybackBackend()
 {
     connections_.reset();
+    if (stallWatch_)
+        stallWatch_->cancel();
     seekSettle_.cancel();
     videoCheck_.cancel();
     // Paused, not stopped: the media player stops with a flushing seek to 0, which on a live
@@ -149,6 +159,8 @@ void QtPlaybackBackend::setItem(PlayerItem* item)
     seekHold_ = SeekHold::None;
     prerolls_.clear();
     output_->clear();
+    if (stallWatch_)
+        stallWatch_->cancel();
     if (!item || !item->asset()) {
         source_.clear();
         media_->stop();
@@ -162,6 +174,8 @@ void QtPlaybackBackend::setItem(PlayerItem* item)
                          mediaError(PlaybackFailed, source_, QStringLiteral("Qt Multimedia has no backend here")));
         return;
     }
+    if (stallWatch_)
+        stallWatch_->start();
     media_->setSource(source_);
     applyRate();
 }

@@ -17,6 +17,8 @@ class QVideoSink;
 
 namespace platform::media {
 
+class StartStallWatch;
+
 // Plays through QMediaPlayer (GStreamer) into a QVideoSink whose frames go to the player's
 // VideoOutput. QMediaPlayer knows less than our items report, so some of it is derived:
 // - status: ready once the media is loaded; failed on the first error before that;
@@ -169,6 +171,8 @@ private:
     QElapsedTimer liveEdgeClock_;
 
     std::vector<std::uint64_t> prerolls_;
+    // The main thread's longest stall as a picture starts, when asked for (see StartStallWatch).
+    std::shared_ptr<StartStallWatch> stallWatch_;
 };
 
 } // namespace platform::media

@@ -1,7 +1,9 @@
 #include "platform/media/QtPlaybackBackend.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/media/SeekArrival.h"
 #include "platform/media/SilentAudioSink.h"
+#include "platform/media/StartStallWatch.h"
 #include "platform/media/VideoOutput.h"
 
 #include <QAudioOutput>
@@ -99,15 +101,24 @@ QtPlaybackBackend::QtPlaybackBackend(Player& player)
         if (!alive.expired())
             updateRanges();
     });
+    if (StartStallWatch::wanted())
+        stallWatch_ = std::make_shared<StartStallWatch>();
     // Frames may arrive on a rendering thread; the output takes them from any thread.
     QObject::connect(
         sink_, &QVideoSink::videoFrameChanged, context,
-        [output = output_](const QVideoFrame& frame) { output->present(frame); }, Qt::DirectConnection);
+        [output = output_, watch = stallWatch_](const QVideoFrame& frame) {
+            output->present(frame);
+            if (watch && frame.isValid())
+                watch->frameShown();
+        },
+        Qt::DirectConnection);
 }
 
 QtPlaybackBackend::~QtPlaybackBackend()
 {
     connections_.reset();
+    if (stallWatch_)
+        stallWatch_->cancel();
     seekSettle_.cancel();
     videoCheck_.cancel();
     // Paused, not stopped: the media player stops with a flushing seek to 0, which on a live
@@ -148,6 +159,8 @@ void QtPlaybackBackend::setItem(PlayerItem* item)
     seekHold_ = SeekHold::None;
     prerolls_.clear();
     output_->clear();
+    if (stallWatch_)
+        stallWatch_->cancel();
     if (!item || !item->asset()) {
         source_.clear();
         media_->stop();
@@ -161,6 +174,8 @@ void QtPlaybackBackend::setItem(PlayerItem* item)
                          mediaError(PlaybackFailed, source_, QStringLiteral("Qt Multimedia has no backend here")));
         return;
     }
+    if (stallWatch_)
+        stallWatch_->start();
     media_->setSource(source_);
     applyRate();
 }
@@ -379,7 +394,7 @@ void QtPlaybackBackend::reloadLostVideo()
 {
     ++videoRepairs_;
     // Back to the target of a seek under way, else to where it plays.
-    const double target = seekId_ ? (deferredSeek_ ? *deferredSeek_ : liveSeekTarget_) : media_->position() / 1000.0;
+    const double target = seekId_ ? (deferredSeek_ ? *deferredSeek_ : seekTarget_) : media_->position() / 1000.0;
     const std::uint64_t id = seekId_ ? seekId_ : repairSeekId;
     seekSettle_.cancel();
     deferredSeek_.reset();
@@ -391,7 +406,7 @@ void QtPlaybackBackend::reloadLostVideo()
     media_->setSource(source_);
     applyRate();
     seekId_ = id;
-    liveSeekTries_ = 0;
+    seekTries_ = 0;
     askOrHoldSeek(id, target);
 }
 
@@ -407,21 +422,12 @@ bool QtPlaybackBackend::isLive() const
 
 bool QtPlaybackBackend::seekHasArrived() const
 {
-    if (isLive())
-        return liveSeekHasArrived();
-    // A programme's seek lands on its target and plays on from there. One lost by a pipeline
-    // still settling on its first variant leaves the play head where the pipeline played, a
-    // second or so from the start: before a place even a few seconds in, so it is asked again.
-    const double position = media_->position() / 1000.0;
+    // A live pipeline has no play head before it has found its edge.
+    const bool live = isLive();
+    const std::optional<double> position =
+        live && !positionKnown_ ? std::nullopt : std::optional(media_->position() / 1000.0);
     const double sinceAsked = lastSeekSeconds_ >= 0 ? MainLoop::nowSeconds() - lastSeekSeconds_ : 0;
-    const double playedOn = std::max(0.0, sinceAsked) * std::max(1.0, rate_);
-    return position >= liveSeekTarget_ - onDemandSeekLandingSeconds
-        && position <= liveSeekTarget_ + playedOn + onDemandSeekLandingSeconds;
-}
-
-bool QtPlaybackBackend::liveSeekHasArrived() const
-{
-    return positionKnown_ && std::abs(media_->position() / 1000.0 - liveSeekTarget_) <= liveSeekReachSeconds;
+    return SeekArrival{seekTarget_, live}.hasArrived(position, sinceAsked, rate_);
 }
 
 void QtPlaybackBackend::seek(std::uint64_t id, Time target, Time, Time)
@@ -429,7 +435,7 @@ void QtPlaybackBackend::seek(std::uint64_t id, Time target, Time, Time)
     const double seconds = std::max(0.0, target.toSeconds());
     seekId_ = id;
     rangeStart_ = rangeEnd_ = seconds;
-    liveSeekTries_ = 0;
+    seekTries_ = 0;
     seekSettle_.cancel();
     deferredSeek_.reset();
     seekHold_ = SeekHold::None;
@@ -493,14 +499,14 @@ void QtPlaybackBackend::applySeek(std::uint64_t id, double requested)
         // Asked for the edge while already playing at it: a flushing seek would only stall the
         // picture (and wait on the demuxer's download) to land where it is.
         lastSeekSeconds_ = MainLoop::nowSeconds();
-        liveSeekTarget_ = position;
-        ++liveSeekTries_;
+        seekTarget_ = position;
+        ++seekTries_;
         armSeekSettle(id, position, position, 0);
         return;
     }
     lastSeekSeconds_ = MainLoop::nowSeconds();
-    liveSeekTarget_ = seconds;
-    ++liveSeekTries_;
+    seekTarget_ = seconds;
+    ++seekTries_;
     rangeStart_ = rangeEnd_ = seconds;
     media_->setPosition(qint64(std::llround(seconds * 1000)));
     if (atEnd_) {
@@ -523,13 +529,13 @@ void QtPlaybackBackend::armSeekSettle(std::uint64_t id, double seconds, double p
             const double position = media_->position() / 1000.0;
             // A play head that has not moved: the pipeline is still busy with the seek (a
             // loaded machine); asking again now would only start it over.
-            if (position == positionBefore && waits < liveSeekAttempts) {
+            if (position == positionBefore && waits < seekAttempts) {
                 armSeekSettle(id, seconds, position, waits + 1);
                 return;
             }
             // It plays somewhere else (back at its edge, or at the start of a programme that was
             // still settling on its first variant): ask again, a few times.
-            if (liveSeekTries_ < liveSeekAttempts) {
+            if (seekTries_ < seekAttempts) {
                 askOrHoldSeek(id, seconds);
                 return;
             }

@@ -17,6 +17,8 @@ class QVideoSink;
 
 namespace platform::media {
 
+class StartStallWatch;
+
 // Plays through QMediaPlayer (GStreamer) into a QVideoSink whose frames go to the player's
 // VideoOutput. QMediaPlayer knows less than our items report, so some of it is derived:
 // - status: ready once the media is loaded; failed on the first error before that;
@@ -33,13 +35,13 @@ namespace platform::media {
 // - a live pipeline jumps to the live edge when it first finds its play head, and drops a seek
 //   asked for before that: such a seek waits until the play head is known. A live seek is done
 //   once the play head is near its target; while it is not, the seek is asked again at each
-//   settling time, up to liveSeekAttempts times. A live seek past the pipeline's edge (where
+//   settling time, up to seekAttempts times. A live seek past the pipeline's edge (where
 //   it first played, moving on with the wall clock) goes to liveEdgeMarginSeconds before that
 //   edge: the pipeline ignores a target beyond what its playlist holds (which grows a segment
 //   at a time) and would stay where it was. An on-demand seek is checked the same way: one
 //   asked for as a programme starts can be lost while it settles on its first variant. It has
 //   arrived once the play head is at its target, or past it by no more than it can have played
-//   since (see onDemandSeekLandingSeconds).
+//   since (see SeekArrival).
 // - a stream of several variants changes its streams when the demuxer switches variant (at the
 //   start of nearly every HLS stream, as it moves up from the first variant): the media player
 //   drops its video and audio tracks and builds new ones. A flushing seek in that moment breaks
@@ -54,15 +56,8 @@ class QtPlaybackBackend : public PlaybackBackend {
 public:
     static constexpr double bufferAheadSeconds = 10;
     static constexpr double seekSettleSeconds = 1.5;
-    // How near its target (seconds) the play head of a live seek counts as arrived: the live
-    // channel's position is only known roughly.
-    static constexpr double liveSeekReachSeconds = 15;
-    // A programme's seek lands on its target: its play head counts as arrived from this little
-    // before the target to as far past it as it can have played since the seek was asked (and
-    // this little more). Well under the nearest place a programme is resumed at, so that a seek
-    // lost near the start is never taken for one that landed.
-    static constexpr double onDemandSeekLandingSeconds = 1;
-    static constexpr int liveSeekAttempts = 3;
+    // How often a seek that has not arrived is asked, and waited for while the pipeline is busy with it.
+    static constexpr int seekAttempts = 3;
     static constexpr double liveEdgeMarginSeconds = 10;
     // How long a seek waits for the tracks of a variant switch before it goes all the same.
     static constexpr double streamSwitchWaitSeconds = 5;
@@ -130,11 +125,10 @@ private:
     void applySeek(std::uint64_t id, double seconds);
     // Where a live seek to `seconds` goes: no further than just before the pipeline's edge.
     double reachableLiveTarget(double seconds) const;
-    // The settling of seek `id`: done when it has arrived (or, on demand, at once); a live seek
-    // still under way is waited for, one that was lost is asked again.
+    // The settling of seek `id`: done when it has arrived; a seek still under way (its play head
+    // has not moved) is waited for, one that was lost is asked again.
     void armSeekSettle(std::uint64_t id, double seconds, double positionBefore, int waits);
-    bool liveSeekHasArrived() const;
-    // The play head is near the target of the seek under way (live: once it is known at all).
+    // The play head has arrived at the target of the seek under way (see SeekArrival).
     bool seekHasArrived() const;
     Time itemDuration() const;
 
@@ -166,17 +160,19 @@ private:
     std::uint64_t seekId_ = 0;
     DelayedCall seekSettle_;
     // A seek held back (a live one before the play head is known, any during a variant switch),
-    // and the target of the live seek under way with the times it was asked.
+    // and the target of the seek under way (live or not) with the times it was asked.
     enum class SeekHold { None, PositionUnknown, StreamSwitch };
     std::optional<double> deferredSeek_;
     SeekHold seekHold_ = SeekHold::None;
-    double liveSeekTarget_ = 0;
-    int liveSeekTries_ = 0;
+    double seekTarget_ = 0;
+    int seekTries_ = 0;
     // The live pipeline's edge: where it first played, and the wall time since then.
     double liveEdgePosition_ = 0;
     QElapsedTimer liveEdgeClock_;
 
     std::vector<std::uint64_t> prerolls_;
+    // The main thread's longest stall as a picture starts, when asked for (see StartStallWatch).
+    std::shared_ptr<StartStallWatch> stallWatch_;
 };
 
 } // namespace platform::media

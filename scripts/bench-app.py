@@ -66,14 +66,17 @@ def resident_kb(pid):
     return None
 
 
-def stop(process):
+def stop(process, timeout=10):
+    """SIGTERM, and SIGKILL past `timeout` s; true when the process ended on the SIGTERM."""
     if process.poll() is None:
         process.send_signal(signal.SIGTERM)
         try:
-            process.wait(10)
+            process.wait(timeout)
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+            return False
+    return True
 
 
 def run_app(arguments, until, timeout=60.0, env=None):
@@ -238,14 +241,7 @@ def quit_ms(env, arguments, after_seconds):
         print("the app ended before it was told to: %s" % lines[-5:], file=sys.stderr)
         return None
     sent = now_ms()
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(30)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        return None
-    return now_ms() - sent
+    return now_ms() - sent if stop(process, timeout=30) else None
 
 
 def quit_times(work, repetitions):

@@ -3,6 +3,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/media/HlsMediaPlaylist.h"
 #include "platform/media/HlsPlaylist.h"
+#include "platform/media/QtMedia.h"
 #include "platform/net/HttpClient.h"
 
 #include <QMediaPlayer>
@@ -133,7 +134,8 @@ void HlsAssetLoader::describeVariant(const QUrl& masterUrl, const QByteArray& ma
 
 void HlsAssetLoader::probe(const QUrl& url)
 {
-    prober_ = new QMediaPlayer();
+    // Deleted later by the loader's destructor.
+    prober_ = QtMedia::make<QMediaPlayer>().release();
     const std::weak_ptr<char> alive = alive_;
     QObject::connect(prober_, &QMediaPlayer::mediaStatusChanged, prober_,
                      [this, alive](QMediaPlayer::MediaStatus status) {

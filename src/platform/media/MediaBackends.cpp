@@ -5,12 +5,11 @@
 #include "platform/media/MediaFrameworkWarmUp.h"
 #include "platform/media/QtPlaybackBackend.h"
 #include "platform/media/SilentAudioSink.h"
-#include "platform/media/VideoOutputProviders.h"
+#include "platform/media/QtMedia.h"
 
 #include <QLoggingCategory>
 #include <QAudioDevice>
 #include <QCameraDevice>
-#include <QMediaDevices>
 
 #include <mutex>
 #include <utility>
@@ -67,10 +66,10 @@ std::vector<MediaFrameworkWarmUp::Step> mainThreadSteps()
          [] { return MediaFrameworkPreload::shared().isWaitingToLoadLibraries() || MediaFrameworkPreload::shared().hasEnded(); }},
         // Qt's list of sound outputs decides how the sound's sink is chosen (SilentAudioSink).
         {QStringLiteral("sound outputs listed"),
-         [] { SilentAudioSink::followSoundOutputs(!QMediaDevices::audioOutputs().isEmpty()); }, preloadEnded},
+         [] { SilentAudioSink::followSoundOutputs(!QtMedia::audioOutputs().isEmpty()); }, preloadEnded},
         // Qt's GStreamer integration starts with the first use of its device list of cameras,
         // which probes the device providers again.
-        {QStringLiteral("media integration started"), [] { QMediaDevices::videoInputs(); }, preloadEnded},
+        {QStringLiteral("media integration started"), [] { QtMedia::videoInputs(); }, preloadEnded},
         {QStringLiteral("first media player made"), [] { QtPlaybackBackend::warmUp(); }, preloadEnded},
     };
 }
@@ -123,8 +122,6 @@ std::unique_ptr<PlaybackBackend> MediaBackends::makePlaybackBackend(Player& play
     if (choice.playback)
         return choice.playback(player);
     prepareToPlay();
-    // Before Qt's media integration starts with the first player.
-    leaveOutVideoOutputProviders();
     return std::make_unique<QtPlaybackBackend>(player);
 }
 

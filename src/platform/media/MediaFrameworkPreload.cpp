@@ -1,7 +1,7 @@
 #include "platform/media/MediaFrameworkPreload.h"
 
 #include "platform/media/StreamingPlugIns.h"
-#include "platform/media/VideoOutputProviders.h"
+#include "platform/media/QtMedia.h"
 
 #include <gst/gst.h>
 
@@ -102,7 +102,7 @@ MediaFrameworkPreload::Work gstreamerWork()
         [] {
             GError* error = nullptr;
             if (gst_init_check(nullptr, nullptr, &error)) {
-                leaveOutVideoOutputProviders();
+                QtMedia::enter();
                 return std::string();
             }
             std::string failure = error ? error->message : "no reason given";

@@ -4,11 +4,11 @@
 #include "platform/media/SeekArrival.h"
 #include "platform/media/SilentAudioSink.h"
 #include "platform/media/StartStallWatch.h"
+#include "platform/media/QtMedia.h"
 #include "platform/media/VideoOutput.h"
 
 #include <QAudioOutput>
 #include <QAudioDevice>
-#include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QVideoSink>
 
@@ -30,7 +30,7 @@ std::atomic<bool> frameworkStarted { false };
 // decide how the sound's sink is chosen.
 void settleAudioSink()
 {
-    SilentAudioSink::followSoundOutputs(!QMediaDevices::audioOutputs().isEmpty());
+    SilentAudioSink::followSoundOutputs(!QtMedia::audioOutputs().isEmpty());
 }
 }
 
@@ -43,19 +43,20 @@ void QtPlaybackBackend::warmUp()
 {
     if (frameworkStarted.exchange(true))
         return;
-    QMediaPlayer media;
-    QAudioOutput audio;
-    QVideoSink sink;
+    const auto media = QtMedia::make<QMediaPlayer>();
+    const auto audio = QtMedia::make<QAudioOutput>();
+    const auto sink = QtMedia::make<QVideoSink>();
     settleAudioSink();
-    media.setAudioOutput(&audio);
-    media.setVideoOutput(&sink);
+    media->setAudioOutput(audio.get());
+    media->setVideoOutput(sink.get());
 }
 
 QtPlaybackBackend::QtPlaybackBackend(Player& player)
     : PlaybackBackend(player),
-      media_(new QMediaPlayer()),
-      audio_(new QAudioOutput()),
-      sink_(new QVideoSink()),
+      // Deleted on a later turn of the loop once the backend goes (see the destructor).
+      media_(QtMedia::make<QMediaPlayer>().release()),
+      audio_(QtMedia::make<QAudioOutput>().release()),
+      sink_(QtMedia::make<QVideoSink>().release()),
       connections_(std::make_unique<QObject>()),
       output_(VideoOutput::make())
 {

@@ -1,19 +1,19 @@
 #include "platform/services/QtCamera.h"
 
 #include "platform/core/MainLoop.h"
-#include "platform/media/VideoOutputProviders.h"
+#include "platform/media/QtMedia.h"
 
 #include <QCamera>
 #include <QCameraDevice>
 #include <QFileInfo>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QVideoFrame>
 #include <QVideoSink>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace platform::services {
 
@@ -50,49 +50,52 @@ QCameraFormat nearestFormat(const QCameraDevice& device, const QSize& wanted)
 class QtCameraStream : public CameraStream {
 public:
     QtCameraStream(const QCameraDevice& device, const QSize& preferredSize)
-        : camera_(device)
+        : camera_(media::QtMedia::make<QCamera>(device)),
+          session_(media::QtMedia::make<QMediaCaptureSession>()),
+          capture_(media::QtMedia::make<QImageCapture>()),
+          sink_(media::QtMedia::make<QVideoSink>())
     {
         if (const QCameraFormat format = nearestFormat(device, preferredSize); !format.isNull())
-            camera_.setCameraFormat(format);
-        session_.setCamera(&camera_);
-        session_.setImageCapture(&capture_);
-        session_.setVideoSink(&sink_);
-        QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_, [this](const QVideoFrame& frame) {
+            camera_->setCameraFormat(format);
+        session_->setCamera(camera_.get());
+        session_->setImageCapture(capture_.get());
+        session_->setVideoSink(sink_.get());
+        QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(), [this](const QVideoFrame& frame) {
             if (frameHandler_)
                 frameHandler_(frame.toImage());
         });
-        QObject::connect(&capture_, &QImageCapture::imageCaptured, &capture_, [this](int id, const QImage& image) {
+        QObject::connect(capture_.get(), &QImageCapture::imageCaptured, capture_.get(), [this](int id, const QImage& image) {
             finishPicture(id, image, QString());
         });
-        QObject::connect(&capture_, &QImageCapture::errorOccurred, &capture_,
+        QObject::connect(capture_.get(), &QImageCapture::errorOccurred, capture_.get(),
                          [this](int id, QImageCapture::Error, const QString& reason) {
                              finishPicture(id, QImage(), reason);
                          });
     }
 
-    ~QtCameraStream() override { camera_.stop(); }
+    ~QtCameraStream() override { camera_->stop(); }
 
-    bool isUsable() const { return camera_.isAvailable() && camera_.error() == QCamera::NoError; }
+    bool isUsable() const { return camera_->isAvailable() && camera_->error() == QCamera::NoError; }
 
     void start(std::function<void(const QImage&)> frameHandler) override
     {
         frameHandler_ = std::move(frameHandler);
-        camera_.start();
+        camera_->start();
     }
 
     void stop() override
     {
         frameHandler_ = nullptr;
-        camera_.stop();
+        camera_->stop();
     }
 
     void takePicture(std::function<void(const QImage&, const QString&)> done) override
     {
-        if (!capture_.isReadyForCapture()) {
+        if (!capture_->isReadyForCapture()) {
             MainLoop::post([done] { done(QImage(), QStringLiteral("The camera is not ready")); });
             return;
         }
-        const int id = capture_.capture();
+        const int id = capture_->capture();
         if (id < 0) {
             MainLoop::post([done] { done(QImage(), QStringLiteral("The camera took no picture")); });
             return;
@@ -113,10 +116,10 @@ private:
         }
     }
 
-    QCamera camera_;
-    QMediaCaptureSession session_;
-    QImageCapture capture_;
-    QVideoSink sink_;
+    std::unique_ptr<QCamera> camera_;
+    std::unique_ptr<QMediaCaptureSession> session_;
+    std::unique_ptr<QImageCapture> capture_;
+    std::unique_ptr<QVideoSink> sink_;
     std::function<void(const QImage&)> frameHandler_;
     std::vector<std::pair<int, std::function<void(const QImage&, const QString&)>>> pending_;
 };
@@ -125,17 +128,15 @@ private:
 
 std::vector<CaptureDevice> QtCameraBackend::devices()
 {
-    // The first list of cameras starts Qt's media integration, when no programme has.
-    media::leaveOutVideoOutputProviders();
     std::vector<CaptureDevice> devices;
-    for (const QCameraDevice& device : QMediaDevices::videoInputs())
+    for (const QCameraDevice& device : media::QtMedia::videoInputs())
         devices.push_back({QString::fromUtf8(device.id()), device.description(), positionOf(device)});
     return devices;
 }
 
 std::unique_ptr<CameraStream> QtCameraBackend::open(const CaptureDevice& wanted, const QSize& preferredSize)
 {
-    for (const QCameraDevice& device : QMediaDevices::videoInputs()) {
+    for (const QCameraDevice& device : media::QtMedia::videoInputs()) {
         if (QString::fromUtf8(device.id()) != wanted.uniqueId)
             continue;
         // A device file we may not read is a camera we have no access to.

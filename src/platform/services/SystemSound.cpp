@@ -2,10 +2,10 @@
 
 #include "platform/core/Bundle.h"
 #include "platform/core/MainLoop.h"
+#include "platform/media/QtMedia.h"
 
 #include <QLoggingCategory>
 #include <QAudioDevice>
-#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -37,10 +37,10 @@ void SystemSound::playSound(const QString& name, const QString& type)
 
 bool SystemSound::play(const QString& path)
 {
-    if (QMediaDevices::audioOutputs().isEmpty())
+    if (media::QtMedia::audioOutputs().isEmpty())
         return false;
     // The effect deletes itself once it has played (or failed to load).
-    auto* effect = new QSoundEffect();
+    auto* effect = media::QtMedia::make<QSoundEffect>().release();
     QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
         if (!effect->isPlaying() && effect->status() != QSoundEffect::Loading)
             effect->deleteLater();

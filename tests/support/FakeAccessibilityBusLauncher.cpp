@@ -29,6 +29,7 @@ public:
     bool isEnabled() const { return isEnabled_; }
     bool screenReaderEnabled() const
     {
+        ++reads_;
         if (const int delayMs = nextReadDelayMs_.exchange(0))
             QThread::msleep(unsigned(delayMs));
         return screenReaderEnabled_;
@@ -37,6 +38,7 @@ public:
     std::atomic<bool> isEnabled_;
     std::atomic<bool> screenReaderEnabled_;
     mutable std::atomic<int> nextReadDelayMs_ {0};
+    mutable std::atomic<int> reads_ {0};
 };
 
 FakeAccessibilityBusLauncher::FakeAccessibilityBusLauncher(const QString& busAddress, bool isEnabled,
@@ -82,6 +84,11 @@ void FakeAccessibilityBusLauncher::setScreenReaderEnabled(bool enabled)
 void FakeAccessibilityBusLauncher::answerNextReadAfter(std::chrono::milliseconds delay)
 {
     status_->nextReadDelayMs_ = int(delay.count());
+}
+
+int FakeAccessibilityBusLauncher::screenReaderReads() const
+{
+    return status_->reads_;
 }
 
 void FakeAccessibilityBusLauncher::tellChanged(const QString& property, bool value)

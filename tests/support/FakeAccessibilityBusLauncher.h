@@ -36,6 +36,8 @@ public:
     // The next read of ScreenReaderEnabled is answered only after `delay`, as by a launcher busy
     // with something else meanwhile (its thread answers nothing else until then either).
     void answerNextReadAfter(std::chrono::milliseconds delay);
+    // How many times ScreenReaderEnabled was read.
+    int screenReaderReads() const;
 
     class StatusObject;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeAccessibilityBusLauncher.h"
+#include "LogCapture.h"
 #include "PrivateSessionBus.h"
 #include "TestLoop.h"
 
@@ -113,13 +114,18 @@ TEST_F(ScreenReaderSettingWatcherTest, AWatcherGoneBeforeItsNextReadLeavesNothin
     FakeAccessibilityBusLauncher launcher(bus.address(), true, true);
     ASSERT_TRUE(launcher.isRegistered());
     launcher.answerNextReadAfter(500ms);
+    LogCapture log;
     {
-        // Its first read goes unanswered: the next one is due a second later.
         ScreenReaderSettingWatcher watcher(100ms);
-        loop.runUntil([] { return false; }, 0.3);
+        // Its first read goes unanswered: the next one is set for a second later.
+        ASSERT_TRUE(loop.runUntil([&] { return log.contains(QStringLiteral("it is read again until it does")); }, 5))
+            << "no read again was due when the watcher went";
     }
+    const int reads = launcher.screenReaderReads();
+    EXPECT_EQ(reads, 1);
     loop.advance(60);
     settle();
+    EXPECT_EQ(launcher.screenReaderReads(), reads) << "a read ran after its watcher had gone";
     EXPECT_FALSE(Accessibility::isVoiceOverRunning());
 }
 

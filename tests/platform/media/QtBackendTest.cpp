@@ -223,7 +223,9 @@ TEST_F(QtBackendTest, AProgrammeLoadsPlaysSeeksPausesAndReachesItsEnd)
 // Each play makes a pipeline of its own: the one before must not stay behind with its decoders.
 TEST_F(QtBackendTest, APlayersPipelineIsGoneSoonAfterThePlayer)
 {
-    const int before = QtPlaybackBackend::pipelinesAlive();
+    // Run beside other tests in one process, their players' pipelines may still be going down.
+    ASSERT_TRUE(waitFor([] { return QtPlaybackBackend::pipelinesAlive() == 0; }, 10)) << "an earlier pipeline never went";
+    const int before = 0;
     for (int play = 0; play < 2; ++play) {
         Asset::LoadStatus loadStatus{};
         const auto asset = load("/hls/demo-birthday-song/0/master.m3u8", &loadStatus);

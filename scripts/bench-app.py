@@ -64,6 +64,7 @@ app = os.path.join(build, "src", "pobbo")
 server_program = os.path.join(build, "tools", "catalogue-server", "pobbo-catalogue-server")
 profiles_program = os.path.join(build, "tools", "demo-profiles", "pobbo-demo-profiles")
 streams = os.path.join(build, "test-streams")
+servers = []  # the catalogue servers started, stopped at the end
 
 
 def now_ms():
@@ -253,7 +254,7 @@ class AccessibleDesktop:
 
 class QuitRun(typing.NamedTuple):
     ms: typing.Optional[float]  # from SIGTERM to the process's end; None where it never ended by itself
-    failure: typing.Optional[str]  # why the run is no clean quit ("killed after 30 s"); None for a clean one
+    failure: typing.Optional[str]  # why the run is no clean quit ("ended by SIGSEGV"); None for a clean one
 
 
 def ends_within(process, seconds):
@@ -415,9 +416,6 @@ def service_env(base):
                 POBBO_APP_USAGE_ENDPOINT=base + "measurement/app-usage",
                 POBBO_STREAMING_METER_ENDPOINT=base + "measurement/streaming", POBBO_QOS_ENDPOINT=base + "qos",
                 POBBO_CRASH_REPORT_ENDPOINT=base + "crash-reports")
-
-
-servers = []
 
 
 def main():

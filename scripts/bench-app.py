@@ -22,16 +22,26 @@ Starts the loopback catalogue server, fills a data root with one profile and war
   - the time from SIGTERM to the process's end, with every core kept busy (stress-ng), in a real
     window on a virtual X server, on a private session bus whose accessibility bus is on with a
     client listening to every application's events (as a screen reader does, and as the journeys
-    run the app): from an idle main screen 12 s after the start, and 1 s into a first start with
-    a fresh registry.
+    run the app): from an idle main screen 12 s after the start, 1 s into a first start with a
+    fresh registry, and 0.5 s into a play (from the player's "setting up the stream") of the
+    lowest quality pinned in the user defaults, whose master playlist a second server answers
+    10 s late (--late-master-playlists): the app is still reading it when told to quit (the
+    app logs nothing nearer the request than that line). Every run counts: one that ended before
+    it was told to, had to be killed 30 s after SIGTERM, ended with a status other than 0 (the
+    app's termination handler ends it with 0) or never logged its line fails its row
+    ("quit_NAME_failed": "1 of 3 runs killed 30 s after SIGTERM"), which then has no median and
+    no worst. Rows: quit_idle_*, quit_first_start_*, quit_late_master_playlist_*.
 Writes one JSON object of rows to the file named by its first argument; a third argument names
 the groups of measures to take (comma-separated: start, video, gaps, quit; default all).
 
   scripts/bench-app.py OUT.json [repetitions [groups]]   (build directory: $POBBO_BUILD_DIR or build)
 """
+import collections
 import json
 import os
+import plistlib
 import re
+import select
 import shutil
 import signal
 import statistics
@@ -40,15 +50,21 @@ import sys
 import tempfile
 import threading
 import time
+import typing
+from xml.etree import ElementTree
 
 PROGRAMME = "FILM90000001"
 PLAYED_SECONDS = 2.0
 GAP_WINDOW_MS = 8000.0
+LOWEST_QUALITY = 1  # the user default "defaultVideoQuality": 0 automatic, 1 lowest, 2 highest
+LATE_PLAY_SECONDS = 0.5  # SIGTERM this long after the play set up its stream
+LATE_MASTER_SECONDS = 10  # how late that play's master playlist is answered: past the app's 3 s wait for it
 build = os.environ.get("POBBO_BUILD_DIR", "build")
 app = os.path.join(build, "src", "pobbo")
 server_program = os.path.join(build, "tools", "catalogue-server", "pobbo-catalogue-server")
 profiles_program = os.path.join(build, "tools", "demo-profiles", "pobbo-demo-profiles")
 streams = os.path.join(build, "test-streams")
+servers = []  # the catalogue servers started, stopped at the end
 
 
 def now_ms():
@@ -79,12 +95,13 @@ def stop(process, timeout=10):
     return True
 
 
-def run_app(arguments, until, timeout=60.0, env=None):
-    """Runs the app until a log line matches `until` (a regex) or `timeout` passes; returns its
-    launch time, the lines (a list that goes on growing: the output goes on being read, as a full
-    pipe would stall the app) and the running process. The caller stops it."""
+def run_app(arguments, until, timeout=60.0, env=None, root=None):
+    """Runs the app (on the data root `root`, the bench's by default) until a log line matches
+    `until` (a regex) or `timeout` passes; returns its launch time, the lines (a list that goes on
+    growing: the output goes on being read, as a full pipe would stall the app) and the running
+    process. The caller stops it."""
     started = now_ms()
-    process = subprocess.Popen([app, "--data-root=" + data_root] + arguments, stdout=subprocess.PIPE,
+    process = subprocess.Popen([app, "--data-root=" + (root or data_root)] + arguments, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, text=True, env=env or app_env)
     lines = []
     matched = threading.Event()
@@ -94,6 +111,7 @@ def run_app(arguments, until, timeout=60.0, env=None):
             lines.append(line.rstrip("\n"))
             if re.search(until, line):
                 matched.set()
+        process.stdout.close()
         matched.set()
 
     threading.Thread(target=read, daemon=True).start()
@@ -234,36 +252,170 @@ class AccessibleDesktop:
             process.wait()
 
 
-def quit_ms(env, arguments, after_seconds):
-    """Launches the app, sends SIGTERM `after_seconds` later and times its end."""
-    _, lines, process = run_app(arguments, r"$^", timeout=after_seconds, env=env)
-    if process.poll() is not None:
-        print("the app ended before it was told to: %s" % lines[-5:], file=sys.stderr)
+class QuitRun(typing.NamedTuple):
+    ms: typing.Optional[float]  # from SIGTERM to the process's end; None where it never ended by itself
+    failure: typing.Optional[str]  # why the run is no clean quit ("ended by SIGSEGV"); None for a clean one
+
+
+def ends_within(process, seconds):
+    """Whether `process` ends within `seconds`, reaping it if so. The wait wakes as the process
+    ends (on a pidfd), not at a poll's next tick."""
+    if process.returncode is not None:
+        return True
+    pidfd = os.pidfd_open(process.pid)
+    try:
+        ended = select.select([pidfd], [], [], max(seconds, 0.0))[0]
+    finally:
+        os.close(pidfd)
+    if ended:
+        process.wait()
+    return bool(ended)
+
+
+def end_status(returncode):
+    """None for a clean end (status 0: the app's termination handler ends it so), else what went wrong."""
+    if returncode == 0:
         return None
+    if returncode < 0:
+        return "ended by %s" % signal.Signals(-returncode).name
+    return "exited with status %d" % returncode
+
+
+def quit_ms(env, arguments, after_seconds, after_line=None, kill_after=30.0, root=None, line_timeout=60.0):
+    """Launches the app, sends it SIGTERM `after_seconds` after its launch (with `after_line`: after
+    the monotonic moment logged on the first line matching it) and times its end. A QuitRun whose
+    failure names what went wrong where the app ended before it was told to, had to be killed
+    `kill_after` s after SIGTERM, ended with a status other than 0, or never logged `after_line`."""
+    started, lines, process = run_app(arguments, after_line or r"$^", timeout=line_timeout if after_line else 0,
+                                      env=env, root=root)
+    due = started + after_seconds * 1000.0
+    if after_line:
+        logged = logged_ms(lines, after_line)
+        if logged is None:
+            if ends_within(process, 1.0):
+                return QuitRun(None, "ended before it was told to")
+            stop(process)
+            return QuitRun(None, "never logged \"%s\"" % after_line)
+        due = logged + after_seconds * 1000.0
+    if ends_within(process, (due - now_ms()) / 1000.0):
+        print("the app ended before it was told to: %s" % lines[-5:], file=sys.stderr)
+        return QuitRun(None, "ended before it was told to")
+
+    process.send_signal(signal.SIGTERM)
     sent = now_ms()
-    return now_ms() - sent if stop(process, timeout=30) else None
+    ended_by_itself = ends_within(process, kill_after)
+    ended = now_ms()
+    if not ended_by_itself:
+        process.kill()
+        process.wait()
+        return QuitRun(None, "killed %g s after SIGTERM" % kill_after)
+    if sent - due > 100:
+        # The line reached the bench late (a busy machine): the app was told later than meant.
+        print("SIGTERM went out %.0f ms after it was due" % (sent - due), file=sys.stderr)
+    return QuitRun(ended - sent, end_status(process.returncode))
 
 
-def quit_times(work, repetitions):
+def quit_rows(name, runs):
+    """The JSON rows of one quit measure. The median and the worst only when every run was a clean
+    quit: a partial set would pass for a whole one. Otherwise "quit_NAME_failed" says how many runs
+    failed and why ("1 of 3 runs killed 30 s after SIGTERM")."""
+    failures = collections.Counter(run.failure for run in runs if run.failure)
+    clean = bool(runs) and not failures
+    return {
+        "quit_%s_ms" % name: statistics.median(run.ms for run in runs) if clean else None,
+        "quit_%s_worst_ms" % name: max(run.ms for run in runs) if clean else None,
+        "quit_%s_failed" % name: "; ".join("%d of %d runs %s" % (count, len(runs), why)
+                                           for why, count in failures.items()) or None,
+    }
+
+
+def write_integer_default(root, key, value):
+    """Stores the integer `key` in the app's user defaults under `root`, where and as the app keeps
+    them: an XML property list at Library/Preferences/<bundle identifier>.plist. The file is edited
+    as XML, every other value kept as written (plistlib reads none of the app's dates, written to
+    the millisecond)."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Info.plist"), "rb") as info:
+        identifier = plistlib.load(info)["CFBundleIdentifier"]
+    path = os.path.join(root, "Library", "Preferences", identifier + ".plist")
+    if os.path.exists(path):
+        tree = ElementTree.parse(path)
+    else:
+        tree = ElementTree.ElementTree(ElementTree.fromstring('<plist version="1.0"><dict/></plist>'))
+    stored = tree.getroot().find("dict")
+    entries = list(stored)
+    for name, stored_value in zip(entries[::2], entries[1::2]):
+        if name.text == key:
+            stored.remove(name)
+            stored.remove(stored_value)
+    ElementTree.SubElement(stored, "key").text = key
+    ElementTree.SubElement(stored, "integer").text = str(int(value))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tree.write(path, encoding="UTF-8", xml_declaration=True)
+
+
+def quit_times(work, repetitions, late_base):
+    """The quit's runs, every core busy, on the accessible desktop: an idle main screen, a first
+    start, and a play of a pinned quality whose master playlist is answered late (by the server at
+    `late_base`), each a list of QuitRun."""
+    # The lowest quality pinned, on a copy of the warmed data root: the play reads the master
+    # playlist first (off the main thread), as a parent's choice of quality makes it.
+    pinned_root = os.path.join(work, "data-pinned")
+    shutil.copytree(data_root, pinned_root)
+    write_integer_default(pinned_root, "defaultVideoQuality", LOWEST_QUALITY)
     desktop = AccessibleDesktop(work)
+    late_env = dict(desktop.env, **service_env(late_base))
     load = subprocess.Popen(["stress-ng", "--cpu", str(os.cpu_count()), "--quiet"])
     try:
         time.sleep(1)  # every core busy
         idle = [quit_ms(desktop.env, ["--open-main-screen"], 12) for _ in range(repetitions)]
         first = [quit_ms(dict(desktop.env, GST_REGISTRY=os.path.join(work, "registry-quit-%d.bin" % run)), [], 1)
                  for run in range(repetitions)]
+        # From the player's "setting up the stream", logged as it hands the master playlist's read
+        # to a background thread: the app logs nothing nearer the request.
+        late = [quit_ms(late_env, ["--open-program=" + PROGRAMME, "--plays=1"], LATE_PLAY_SECONDS,
+                        after_line="setting up the stream", root=pinned_root) for _ in range(repetitions)]
     finally:
         load.terminate()
         load.wait()
         desktop.close()
+
+    def shown(runs):
+        return ", ".join("%.0f" % run.ms if not run.failure else run.failure for run in runs)
+
     print("quit (ms) with every core busy, accessibility bus on and listened to: idle main screen %s; "
-          "1 s into a first start %s" % (idle, first), file=sys.stderr)
-    return idle, first
+          "1 s into a first start %s; %g s into a play of a pinned quality, master playlist late %s"
+          % (shown(idle), shown(first), LATE_PLAY_SECONDS, shown(late)), file=sys.stderr)
+    return idle, first, late
 
 
 def median(values):
     values = [v for v in values if v is not None]
     return statistics.median(values) if values else None
+
+
+def start_server(work, name, *options):
+    """Starts a loopback catalogue server (its output in WORK/NAME.log); returns the process and
+    its base URL."""
+    log = open(os.path.join(work, name + ".log"), "w+")
+    server = subprocess.Popen([server_program, "--port", "0", "--streams", streams, *options], stdout=log,
+                              stderr=subprocess.STDOUT)
+    servers.append(server)
+    for _ in range(100):
+        log.seek(0)
+        match = re.search(r"http://127\.0\.0\.1:[0-9]+/", log.read())
+        if match:
+            return server, match.group(0)
+        time.sleep(0.1)
+    raise SystemExit("the catalogue server did not start")
+
+
+def service_env(base):
+    """The app's environment that points every service at the server at `base`."""
+    return dict(POBBO_CATALOGUE_BASE_URL=base + "v1/", POBBO_MEDIA_ELEMENT_BASE_URL=base + "mediaelement/",
+                POBBO_IMAGE_SERVICE_BASE_URL=base + "images", POBBO_ANALYTICS_ENDPOINT=base + "collect",
+                POBBO_APP_USAGE_ENDPOINT=base + "measurement/app-usage",
+                POBBO_STREAMING_METER_ENDPOINT=base + "measurement/streaming", POBBO_QOS_ENDPOINT=base + "qos",
+                POBBO_CRASH_REPORT_ENDPOINT=base + "crash-reports")
 
 
 def main():
@@ -275,28 +427,11 @@ def main():
     if not shutil.which("gst-play-1.0"):
         print("gst-play-1.0 is missing (scripts/setup installs it)", file=sys.stderr)
     work = tempfile.mkdtemp(prefix="pobbo-bench-")
-    server_log = open(os.path.join(work, "server.log"), "w+")
-    server = subprocess.Popen([server_program, "--port", "0", "--streams", streams], stdout=server_log,
-                              stderr=subprocess.STDOUT)
     try:
-        base = None
-        for _ in range(100):
-            server_log.seek(0)
-            match = re.search(r"http://127\.0\.0\.1:[0-9]+/", server_log.read())
-            if match:
-                base = match.group(0)
-                break
-            time.sleep(0.1)
-        if not base:
-            raise SystemExit("the catalogue server did not start")
+        _, base = start_server(work, "server")
         stream_url = base + "hls/%s/0/master.m3u8" % PROGRAMME
         data_root = os.path.join(work, "data")
-        app_env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=work,
-                       POBBO_CATALOGUE_BASE_URL=base + "v1/", POBBO_MEDIA_ELEMENT_BASE_URL=base + "mediaelement/",
-                       POBBO_IMAGE_SERVICE_BASE_URL=base + "images", POBBO_ANALYTICS_ENDPOINT=base + "collect",
-                       POBBO_APP_USAGE_ENDPOINT=base + "measurement/app-usage",
-                       POBBO_STREAMING_METER_ENDPOINT=base + "measurement/streaming", POBBO_QOS_ENDPOINT=base + "qos",
-                       POBBO_CRASH_REPORT_ENDPOINT=base + "crash-reports")
+        app_env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=work, **service_env(base))
         subprocess.run([profiles_program, "--data-root=" + data_root, "Ola"], check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, env=app_env)
         # Warm-up: the catalogue and the pictures reach the caches, the programme page's too.
@@ -345,14 +480,14 @@ def main():
                 rows["frame_gap_%s_own_worst_ms" % name] = max(own, default=None)
 
         if "quit" in groups:
-            idle, first = quit_times(work, max(3, repetitions))
-            rows["quit_idle_ms"] = median(idle)
-            rows["quit_idle_worst_ms"] = max((t for t in idle if t is not None), default=None)
-            rows["quit_first_start_ms"] = median(first)
-            rows["quit_first_start_worst_ms"] = max((t for t in first if t is not None), default=None)
+            _, late_base = start_server(work, "server-late", "--late-master-playlists=%g" % LATE_MASTER_SECONDS)
+            idle, first, late = quit_times(work, max(3, repetitions), late_base)
+            rows.update(quit_rows("idle", idle))
+            rows.update(quit_rows("first_start", first))
+            rows.update(quit_rows("late_master_playlist", late))
     finally:
-        stop(server)
-        server_log.close()
+        for server in servers:
+            stop(server)
         shutil.rmtree(work, ignore_errors=True)
     with open(out_path, "w") as out:
         json.dump(rows, out)

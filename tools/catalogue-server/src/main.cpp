@@ -38,9 +38,14 @@ int main(int argc, char** argv)
     parser.addOption(apiKeyOption);
     const QCommandLineOption streamsOption("streams", "Folder of the generated HLS test streams (scripts/make-test-streams).",
                                            "DIR");
+    const QCommandLineOption lateMasterOption("late-master-playlists",
+                                              "Answer every master playlist (master.m3u8) SECONDS late, as a slow stream "
+                                              "server would; every other answer still comes at once.",
+                                              "SECONDS", "0");
     parser.addOption(foreignOption);
     parser.addOption(onAirOption);
     parser.addOption(streamsOption);
+    parser.addOption(lateMasterOption);
     parser.process(app);
     if (parser.isSet(streamsOption))
         catalogue::hls::setStreamsFolder(parser.value(streamsOption));
@@ -50,6 +55,13 @@ int main(int argc, char** argv)
     if (!portIsNumber || port > 65535) {
         std::fprintf(stderr, "pobbo-catalogue-server: --port needs a number from 0 to 65535, not \"%s\"\n",
                      qPrintable(parser.value(portOption)));
+        return 2;
+    }
+    bool lateIsNumber = false;
+    const double lateSeconds = parser.value(lateMasterOption).toDouble(&lateIsNumber);
+    if (!lateIsNumber || !(lateSeconds >= 0 && lateSeconds <= 3600)) {
+        std::fprintf(stderr, "pobbo-catalogue-server: --late-master-playlists needs seconds from 0 to 3600, not \"%s\"\n",
+                     qPrintable(parser.value(lateMasterOption)));
         return 2;
     }
     const auto address = catalogue::loopbackAddress(parser.value(hostOption));
@@ -68,6 +80,7 @@ int main(int argc, char** argv)
     server.demo().setApiKey(parser.value(apiKeyOption));
     server.demo().setAddressNorwegian(!parser.isSet(foreignOption));
     server.demo().setKeepsChannelOnAir(parser.isSet(onAirOption));
+    server.demo().setMasterPlaylistDelayMs(qRound(lateSeconds * 1000));
     // Made now, so that the demo's rights windows count from the start of the run.
     server.demo().catalogue();
     if (!server.listen(*address, static_cast<quint16>(port))) {

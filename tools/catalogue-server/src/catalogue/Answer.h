@@ -18,6 +18,9 @@ struct Answer {
     QByteArray contentType = "application/json";
     QByteArray body;
     HeaderList headers;
+    // How long the server holds the answer before writing it; it answers other requests
+    // meanwhile.
+    int delayMs = 0;
 
     // Any JSON value, scalars and null included, as compact UTF-8 text.
     static Answer json(const QJsonValue& value, int status = 200);

@@ -3,6 +3,9 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace catalogue {
 
@@ -42,8 +45,21 @@ bool HttpEndpoint::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
 {
     const LoggedRequest logged = toLoggedRequest(request);
     const Answer answer = handler_(logged);
+    const bool headOnly = logged.method == "HEAD";
+    if (answer.delayMs > 0) {
+        // Kept on a timer, never waited for: the server answers everything else meanwhile. The
+        // socket is the timer's context, so a connection closed in the meantime drops the answer.
+        auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+        QTimer::singleShot(answer.delayMs, socket, [socket, responder, answer, headOnly] {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            writeAnswer(*responder, answer, headOnly);
+            socket->flush();
+        });
+        return true;
+    }
     QHttpServerResponder responder = makeResponder(request, socket);
-    writeAnswer(responder, answer, logged.method == "HEAD");
+    writeAnswer(responder, answer, headOnly);
     // Hand the answer to the system now: the server may be closed before the loop turns.
     socket->flush();
     return true;

@@ -13,7 +13,7 @@ class QHttpServerResponder;
 namespace catalogue {
 
 // The listening side: every request, whatever its path, goes to one handler, whose answer is
-// written back at once.
+// written back at once, or after its delay.
 class HttpEndpoint : public QAbstractHttpServer {
 public:
     using Handler = std::function<Answer(const LoggedRequest&)>;

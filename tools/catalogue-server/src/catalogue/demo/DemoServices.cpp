@@ -1,5 +1,7 @@
 #include "catalogue/demo/DemoServices.h"
 
+#include <algorithm>
+
 namespace catalogue::demo {
 
 namespace {
@@ -50,6 +52,18 @@ void DemoServices::setKeepsChannelOnAir(bool onAir)
 {
     QMutexLocker lock(&mutex_);
     keepsChannelOnAir_ = onAir;
+}
+
+int DemoServices::masterPlaylistDelayMs() const
+{
+    QMutexLocker lock(&mutex_);
+    return masterPlaylistDelayMs_;
+}
+
+void DemoServices::setMasterPlaylistDelayMs(int delayMs)
+{
+    QMutexLocker lock(&mutex_);
+    masterPlaylistDelayMs_ = std::max(delayMs, 0);
 }
 
 QDateTime DemoServices::now() const

@@ -34,6 +34,11 @@ public:
     bool keepsChannelOnAir() const;
     void setKeepsChannelOnAir(bool onAir);
 
+    // How long every master playlist's answer is held back (0: answered at once), as a slow
+    // stream server's would be.
+    int masterPlaylistDelayMs() const;
+    void setMasterPlaylistDelayMs(int delayMs);
+
     QDateTime now() const;
     qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
     // Replaces the clock (the wall clock by default). The catalogue is made anew, anchored at the
@@ -48,6 +53,7 @@ private:
     QString apiKey_ = defaultApiKey;
     bool addressNorwegian_ = true;
     bool keepsChannelOnAir_ = false;
+    int masterPlaylistDelayMs_ = 0;
     Clock clock_;
     int clockGeneration_ = 0;  // a catalogue made for an older clock is not kept
     mutable std::shared_ptr<const DemoCatalogue> catalogue_;

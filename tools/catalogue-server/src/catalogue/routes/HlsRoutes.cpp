@@ -78,7 +78,9 @@ void addHlsRoutes(CatalogueServer& server)
                         [self](const LoggedRequest& request, const QStringList& captures) {
                             if (!streamFor(*self, captures.value(0), captures.value(1)))
                                 return Answer::notFound(request.path);
-                            return Answer::text(hls::masterPlaylist(request.query), playlistType);
+                            Answer answer = Answer::text(hls::masterPlaylist(request.query), playlistType);
+                            answer.delayMs = self->demo().masterPlaylistDelayMs();
+                            return answer;
                         });
     server.routes().add("GET", "/hls/([^/]+)/([0-9]+)/([^/]+)/([^/]+)",
                         [self](const LoggedRequest& request, const QStringList& captures) {

@@ -10,7 +10,8 @@ class CatalogueServer;
 //   GET /hls/<mediaId>/<part>/<variant>/seg<N>.ts       its segments
 // Variants and segments come from the generated test streams (hls/StreamFolder.h), chosen by
 // hls/StreamChoice.h; the live channel's playlist slides with the server's clock
-// (hls/LiveChannel.h). Without a streams folder, only the master playlists are served.
+// (hls/LiveChannel.h). Without a streams folder, only the master playlists are served. The
+// master playlists are answered as late as DemoServices::masterPlaylistDelayMs says.
 void addHlsRoutes(CatalogueServer& server);
 
 }  // namespace catalogue

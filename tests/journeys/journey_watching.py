@@ -240,25 +240,25 @@ def live_marker(d):
 
 
 def guide_tiles(d, slider):
-    """The live guide's tiles, left to right: the buttons below the scrubber."""
+    """The live guide's tiles, left to right, each as its place, the element and what a reader
+    says of it, read in one look: the buttons below the scrubber."""
     def look():
         top, height = d.extents(slider)[1], d.extents(slider)[3]
         buttons = [(d.extents(e), e) for e in d.walk() if e.getRoleName() == "push button"]
-        return [(extents, e) for extents, e in buttons if extents[1] >= top + height]
+        return [(extents, e, d.reading(e)) for extents, e in buttons if extents[1] >= top + height]
 
-    placed = d.read_tree("the guide's tiles", look)
-    return [element for _, element in sorted(placed, key=lambda p: p[0][0])]
+    return sorted(d.read_tree("the guide's tiles", look), key=lambda tile: tile[0][0])
 
 
 def earlier_guide_tile(d, slider):
     """The tile of the programme before the one on air, shown whole (at the live edge the strip
-    ends with the programme on air and the next one)."""
+    ends with the programme on air and the next one): its place and what a reader says of it."""
     tiles = guide_tiles(d, slider)
-    d.check(len(tiles) >= 3, "the guide shows earlier programmes, found %r" % [t.name for t in tiles])
-    tile = tiles[-3]
-    x, _, width, _ = d.extents(tile)
-    d.check(x >= 0 and x + width <= 1024, "the earlier programme's tile is shown whole at %r" % (d.extents(tile),))
-    return tile
+    d.check(len(tiles) >= 3, "the guide shows earlier programmes, found %r" % [reading for _, _, reading in tiles])
+    extents, _, reading = tiles[-3]
+    x, _, width, _ = extents
+    d.check(x >= 0 and x + width <= 1024, "the earlier programme's tile is shown whole at %r" % (extents,))
+    return extents, reading
 
 
 def settled_clock(d, since, limit):
@@ -343,7 +343,9 @@ def live(d, data_root):
     d.find("Søk", "push button")
     tile = d.scroll_into_view("ZUL Pobbo direkte", prefix=True)
     d.shot("live-tile")
-    d.click(d.reading(tile).split(" / ")[0])
+    label = d.read_element(tile, d.label, "the live tile's label")
+    d.check(label is not None, "the live tile stays shown")
+    d.click(label)
     opened_player(d, "Søk")
     d.wait_for("the channel playing", lambda: "Spill av eller pause" in read(d) and clock(d) is not None, timeout=40)
     check_nothing_silent(d, "the live player", player=True)
@@ -373,9 +375,8 @@ def live(d, data_root):
     after = AfterTheGuideTap(d)
 
     def aim(slider):
-        programme = earlier_guide_tile(d, slider)
-        tapped["name"] = d.reading(programme)
-        return d.centre(programme)
+        (x, y, width, height), tapped["name"] = earlier_guide_tile(d, slider)
+        return x + width // 2, y + height // 2
 
     on_controls(d, "the tap on an earlier programme in the guide", aim, after.tap, after.landed_or_hidden)
     after.controls_hide()

@@ -29,8 +29,20 @@ READ_SPACING = 0.3
 
 
 class Unanswered(Exception):
-    """The app gave no answer for an element: libatspi reads a call that failed as a defunct state
-    rather than an error."""
+    """The app gave no answer for an element: libatspi reads a call that failed as a defunct state,
+    or as an element without the interface asked for, rather than an error."""
+
+
+class ListChanged(Exception):
+    """The app's list of shown elements changed while it was walked: an element that left it
+    before the walk's place moves the ones after it down a place, past the walk."""
+
+
+# Every read of the tree that failed: read_tree makes the whole reading again.
+FAILED_READS = READ_ERRORS + (Unanswered, ListChanged)
+
+# The role of the app's only elements without a text interface (their value is a number).
+SLIDER_ROLE = "slider"
 
 
 def stored(data_root, query):
@@ -229,14 +241,14 @@ class Desktop:
     def read_tree(self, what, reading):
         """One reading of the app's tree, `reading()`, made again whole while it fails (an answer
         lost or late on a busy bus, an element that left the tree while it was read: the next walk
-        does not list it), failing the step with the error once it has failed READ_TRIES times. A
-        failed read never counts as an element not shown; errors of the journey's own code are not
-        caught."""
+        does not list it; a list that changed under the walk), failing the step with the error once
+        it has failed READ_TRIES times. A failed read never counts as an element not shown; errors
+        of the journey's own code are not caught."""
         started = time.time()
         for attempt in range(READ_TRIES):
             try:
                 return reading()
-            except READ_ERRORS + (Unanswered,) as error:
+            except FAILED_READS as error:
                 last = error
             if attempt + 1 < READ_TRIES:
                 time.sleep(READ_SPACING)
@@ -249,8 +261,9 @@ class Desktop:
     def walk(self):
         """The window's elements one by one, as the app lists them now, read from the bus only as
         far as a look-up needs (the app lists only what is shown: neither hidden nor faded out, nor
-        covered by another screen). A read that fails raises: used inside read_tree, which reads
-        the whole walk again."""
+        covered by another screen). A read that fails raises, as does a list that changed under
+        the walk (its elements moved past the walk's place): used inside read_tree, which reads the
+        whole walk again."""
         window = self.window()
         try:
             count = window.childCount
@@ -264,8 +277,14 @@ class Desktop:
             count = window.childCount
         for index in range(count):
             child = window.getChildAtIndex(index)
-            if child is not None:  # the list grew shorter under the walk
-                yield child
+            if child is None:
+                raise ListChanged("no element at place %d of the %d listed as the walk began" % (index, count))
+            yield child
+        # A look-up that stops at the element it found has it; one that read the whole list has
+        # every element only if the list kept its length.
+        now = window.childCount
+        if now != count:
+            raise ListChanged("the list of shown elements went from %d to %d while it was walked" % (count, now))
 
     def elements(self):
         return self.read_tree("the shown elements", lambda: list(self.walk()))
@@ -296,13 +315,18 @@ class Desktop:
         def look():
             try:
                 return (reading(element),)
-            except READ_ERRORS + (Unanswered,):
+            except FAILED_READS:
                 if not self.listed(element):
                     return None
                 raise
 
         found = self.read_tree(what, look)
         return None if found is None else found[0]
+
+    def read_value(self, element, what="what an element found earlier says"):
+        """The value of an element found earlier, read now, or None where the app no longer lists
+        it."""
+        return self.read_element(element, self.value, what)
 
     @staticmethod
     def shown_state(element):
@@ -328,11 +352,17 @@ class Desktop:
 
     @staticmethod
     def value(element):
-        """What is written inside an element (its value, as AT-SPI text)."""
+        """What is written inside an element (its value, as AT-SPI text); raises where it could
+        not be read. Every element the app lists has a text interface but its sliders: libatspi
+        also reports none where its look-up of an element's interfaces got no answer."""
         try:
-            return element.queryText().getText(0, -1)
+            text = element.queryText()
         except NotImplementedError:
-            return ""
+            role = element.getRoleName()
+            if role == SLIDER_ROLE:
+                return ""
+            raise Unanswered("no text interface given for a %s" % role)
+        return text.getText(0, -1)
 
     @staticmethod
     def description(element):
@@ -357,8 +387,8 @@ class Desktop:
     @classmethod
     def reading(cls, element):
         """What a screen reader says: the label, then the value."""
-        value = cls.value(element)
-        return cls.label(element) + (" / " + value if value else "")
+        label, value = cls.label_and_value(element)
+        return label + (" / " + value if value else "")
 
     @classmethod
     def named(cls, element, name, prefix=False):

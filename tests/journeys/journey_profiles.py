@@ -32,7 +32,7 @@ def choose_in_list(d, box, entry):
         time.sleep(0.8)
         row = d.find(entry)
     d.click(entry)
-    d.wait_for("%s chosen in %s" % (entry, box), lambda: d.value(d.find(box, "push button")) == entry)
+    d.wait_for("%s chosen in %s" % (entry, box), lambda: d.read_value(d.find(box, "push button")) == entry)
 
 
 def wizard_from_main_screen(d, name, birthday):
@@ -43,7 +43,8 @@ def wizard_from_main_screen(d, name, birthday):
     field = d.find("Navn", "text")
     d.shot("name-step")
     d.type(name)
-    d.check(d.value(field) == name, "the name field holds %r, found %r" % (name, d.value(field)))
+    held = d.read_value(field)
+    d.check(held == name, "the name field holds %r, found %r" % (name, held))
     d.click("Neste", "push button")
     d.find("Fortsett uten bilde", "push button")
     d.shot("photo-step")
@@ -74,7 +75,8 @@ def new_profile(d, data_root):
     # Started again, the picker lists her after its logo; her name is not a way in, her photo is.
     d.start_app(data_root, NORMAL)
     photo = d.settled("Profil 1", "image")
-    d.check(d.value(photo) == "Ada", "the first tile is Ada's, found %r" % d.value(photo))
+    held = d.read_value(photo)
+    d.check(held == "Ada", "the first tile is Ada's, found %r" % held)
     d.find("Legg til ny bruker", "push button")
     d.shot("picker")
     d.click("Ada", "label")

@@ -240,25 +240,25 @@ def live_marker(d):
 
 
 def guide_tiles(d, slider):
-    """The live guide's tiles, left to right: the buttons below the scrubber."""
+    """The live guide's tiles, left to right, each as its place, the element and what a reader
+    says of it, read in one look: the buttons below the scrubber."""
     def look():
         top, height = d.extents(slider)[1], d.extents(slider)[3]
         buttons = [(d.extents(e), e) for e in d.walk() if e.getRoleName() == "push button"]
-        return [(extents, e) for extents, e in buttons if extents[1] >= top + height]
+        return [(extents, e, d.reading(e)) for extents, e in buttons if extents[1] >= top + height]
 
-    placed = d.read_tree("the guide's tiles", look)
-    return [element for _, element in sorted(placed, key=lambda p: p[0][0])]
+    return sorted(d.read_tree("the guide's tiles", look), key=lambda tile: tile[0][0])
 
 
 def earlier_guide_tile(d, slider):
     """The tile of the programme before the one on air, shown whole (at the live edge the strip
-    ends with the programme on air and the next one)."""
+    ends with the programme on air and the next one): its place and what a reader says of it."""
     tiles = guide_tiles(d, slider)
-    d.check(len(tiles) >= 3, "the guide shows earlier programmes, found %r" % [t.name for t in tiles])
-    tile = tiles[-3]
-    x, _, width, _ = d.extents(tile)
-    d.check(x >= 0 and x + width <= 1024, "the earlier programme's tile is shown whole at %r" % (d.extents(tile),))
-    return tile
+    d.check(len(tiles) >= 3, "the guide shows earlier programmes, found %r" % [reading for _, _, reading in tiles])
+    extents, _, reading = tiles[-3]
+    x, _, width, _ = extents
+    d.check(x >= 0 and x + width <= 1024, "the earlier programme's tile is shown whole at %r" % (extents,))
+    return extents, reading
 
 
 def settled_clock(d, since, limit):
@@ -289,7 +289,11 @@ class AfterTheGuideTap:
     jump lands (the loader goes and the clock shows the programme's time); the controls then
     leave the tree when it fires, their fade (0.5 s) being the only allowance for a late timer. So
     no reading begun more than 4.5 s after the last of those moments the journey saw may find them,
-    and none ended less than 4 s after the tap may find them gone."""
+    and none ended less than 4 s after the later of the tap and the landing may find them gone. A
+    landing the journey saw (the loader gone after a reading that showed it; the app restarts the
+    timer whenever its loader goes) came after that reading began, its answers coming while it
+    ran: the lower bound counts from that start. A landing not seen before the controls went may
+    have come after them, and leaves the tap as the bound."""
 
     PLAY = "Spill av eller pause"  # shown in the loader's place once it goes
 
@@ -299,6 +303,8 @@ class AfterTheGuideTap:
         self.restarted = None
         self.landed = False
         self.loading = False
+        self.loader_read = None  # the start of the last reading that showed the loader
+        self.landing_after = None  # the start of the last reading that showed it before a landing seen
         self.log = []
 
     def tap(self, spot):
@@ -310,14 +316,19 @@ class AfterTheGuideTap:
         started = time.time()
         shown = self.d.read_tree("the live player", lambda: dict(self.d.label_and_value(e) for e in self.d.walk()))
         ended = time.time()
-        self.log.append("+%.1f..%.1f s: %s" % (started - self.tapped, ended - self.tapped, "shown" if SLIDER in shown else "gone"))
+        loader_gone = self.PLAY in shown
+        self.log.append("+%.1f..%.1f s: %s" % (started - self.tapped, ended - self.tapped, "gone" if SLIDER not in shown
+                                                else "shown" if loader_gone else "shown, loading"))
         if SLIDER not in shown:
             return False
-        loader_gone = self.PLAY in shown
         clock_now = seconds_of(shown.get("Medgått tid", ""))
         landed = loader_gone and clock_now is not None and abs(apart(time_of_day(), clock_now)) > 60
         if (landed and not self.landed) or (loader_gone and self.loading):
             self.restarted = ended  # the timer restarted before this reading ended
+        if not loader_gone:
+            self.loader_read = started
+        elif self.loader_read is not None:
+            self.landing_after = self.loader_read
         self.landed, self.loading = self.landed or landed, not loader_gone
         if started > self.restarted + IDLE_SECONDS + FADE_SECONDS:
             self.d.fail("the controls still show %.1f s after the tap on the guide and %.1f s after the app last restarted "
@@ -334,8 +345,10 @@ class AfterTheGuideTap:
         while self.look():
             pass
         gone = time.time()
-        self.d.check(gone - self.tapped >= IDLE_SECONDS, "the controls hid %.1f s after the tap on the guide, before their "
-                     "idle time: %s" % (gone - self.tapped, "; ".join(self.log)))
+        since = max(self.tapped, self.landing_after or self.tapped)
+        self.d.check(gone - since >= IDLE_SECONDS, "the controls hid %.1f s after the tap on the guide and %.1f s after the "
+                     "later of it and the landing seen (timed by the start of the last reading that showed the loader "
+                     "before it), before their idle time: %s" % (gone - self.tapped, gone - since, "; ".join(self.log)))
 
 
 def live(d, data_root):
@@ -343,7 +356,9 @@ def live(d, data_root):
     d.find("Søk", "push button")
     tile = d.scroll_into_view("ZUL Pobbo direkte", prefix=True)
     d.shot("live-tile")
-    d.click(d.reading(tile).split(" / ")[0])
+    label = d.read_element(tile, d.label, "the live tile's label")
+    d.check(label is not None, "the live tile stays shown")
+    d.click(label)
     opened_player(d, "Søk")
     d.wait_for("the channel playing", lambda: "Spill av eller pause" in read(d) and clock(d) is not None, timeout=40)
     check_nothing_silent(d, "the live player", player=True)
@@ -373,9 +388,8 @@ def live(d, data_root):
     after = AfterTheGuideTap(d)
 
     def aim(slider):
-        programme = earlier_guide_tile(d, slider)
-        tapped["name"] = d.reading(programme)
-        return d.centre(programme)
+        (x, y, width, height), tapped["name"] = earlier_guide_tile(d, slider)
+        return x + width // 2, y + height // 2
 
     on_controls(d, "the tap on an earlier programme in the guide", aim, after.tap, after.landed_or_hidden)
     after.controls_hide()

@@ -23,25 +23,38 @@ import journey_colours
 NORMAL = "--screen-reader=off"
 
 
+def is_tile(element):
+    return element.getRoleName() == "push button" and element.name.startswith("Cell")
+
+
 def quilt_tiles(desktop):
-    return [e for e in desktop.elements() if e.getRoleName() == "push button" and e.name.startswith("Cell")]
+    return desktop.read_tree("the quilt's tiles", lambda: [e for e in desktop.walk() if is_tile(e)])
 
 
 def titles_heard(desktop):
     """The quilt's tiles as a reader announces them (their names), and those that do not say the
-    title they hold after their label ("Cell1, Tindra i Trollskogen")."""
-    heard, untitled = [], []
-    for tile in quilt_tiles(desktop):
-        title = " ".join(desktop.value(tile).split())
-        (heard if title and re.fullmatch(r"Cell\d+, " + re.escape(title), tile.name) else untitled).append(tile.name)
-    return heard, untitled
+    title they hold after their label ("Cell1, Tindra i Trollskogen"), read in one walk."""
+    def look():
+        heard, untitled = [], []
+        for tile in filter(is_tile, desktop.walk()):
+            title = " ".join(desktop.value(tile).split())
+            (heard if title and re.fullmatch(r"Cell\d+, " + re.escape(title), tile.name) else untitled).append(tile.name)
+        return heard, untitled
+
+    return desktop.read_tree("the titles the quilt's tiles say", look)
 
 
 def live_tile(desktop):
-    for tile in quilt_tiles(desktop):
-        if desktop.description(tile).endswith(" på TV nå"):
-            return tile
-    return None
+    """The tile on air now, its value and its description, read in one walk; None where the quilt
+    shows no such tile."""
+    def look():
+        for tile in filter(is_tile, desktop.walk()):
+            description = desktop.description(tile)
+            if description.endswith(" på TV nå"):
+                return tile, desktop.value(tile), description
+        return None
+
+    return desktop.read_tree("the live tile", look)
 
 
 def first_start(d, data_root):
@@ -49,7 +62,8 @@ def first_start(d, data_root):
     d.find("Søk", "push button")
     d.find("Legg til ny bruker", "push button")
     d.wait_for("the quilt's tiles", lambda: len(quilt_tiles(d)) >= 5)
-    d.wait_for("the quilt's titles", lambda: any(d.value(tile) for tile in quilt_tiles(d)))
+    d.wait_for("the quilt's titles",
+               lambda: d.read_tree("the quilt's titles", lambda: any(d.value(tile) for tile in filter(is_tile, d.walk()))))
     time.sleep(2)  # pictures
     d.shot("main-screen")
     # The live tile lies further on: the quilt is dragged sideways until the reader names it.
@@ -61,8 +75,8 @@ def first_start(d, data_root):
         time.sleep(1.5)
         live = live_tile(d)
     d.check(live is not None, "the live tile, on air now, in the quilt")
-    d.check(d.value(live) and d.description(live) == d.value(live) + " på TV nå",
-            "the live tile says what is on air, found %r" % d.description(live))
+    live, value, description = live
+    d.check(value and description == value + " på TV nå", "the live tile says what is on air, found %r" % description)
     extents = d.extents(live)
     picture = d.shot_until("live-tile", lambda png: d.colours(png, extents) > 50)  # its picture fades in
     d.check(d.colours(picture, extents) > 50, "the live tile shows a picture (%s)" % picture)
@@ -124,7 +138,7 @@ def screen_reader(d, data_root):
     d.start_app(data_root, NORMAL)
     d.wait_for("the quilt", lambda: len(quilt_tiles(d)) >= 5)
     hears_the_titles(d)
-    buttons = [d.label(e) for e in d.elements() if e.getRoleName() == "push button"]
+    buttons = d.read_tree("the main screen's buttons", lambda: [d.label(e) for e in d.walk() if e.getRoleName() == "push button"])
     d.check("Søk" in buttons and "Legg til ny bruker" in buttons, "the main screen's buttons by their labels: %r" % buttons)
     search = d.find("Søk", "push button")
     action = search.queryAction()
@@ -189,7 +203,7 @@ def search(d, data_root):
     d.shot("letters")
     d.click("b")
     d.find("Resultat 1")
-    titles = [d.value(e) for e in d.elements() if e.name.startswith("Resultat ")]
+    titles = d.read_tree("the results' titles", lambda: [d.value(e) for e in d.walk() if e.name.startswith("Resultat ")])
     d.check(titles and all(t.lower().startswith("b") for t in titles), "titles under b, found %r" % titles)
     d.shot("letter-b")
     d.click("Tilbake")
@@ -218,7 +232,9 @@ def settings(d, data_root):
     d.start_app(data_root, NORMAL)
     d.click("Instillinger", "push button")
     instruction = d.find("For å gjøre endringer", prefix=True)
-    way = GATE_DIRECTIONS[(instruction.name or d.value(instruction)).rsplit(" ", 1)[1]]
+    said = d.read_element(instruction, lambda e: e.name or d.value(e), "the gate's instruction")
+    d.check(said, "the gate's instruction stays shown")
+    way = GATE_DIRECTIONS[said.rsplit(" ", 1)[1]]
     d.shot("gate")
     # One finger the named way, and two fingers the other way, leave the gate shut.
     d.drag((512 - 150 * way[0], 384 - 150 * way[1]), (512 + 150 * way[0], 384 + 150 * way[1]))

@@ -82,18 +82,20 @@ class States:
 
 
 class Element:
-    """One of the overlay's elements on the bus. Asked while the app does not answer (`tree.mute`,
-    or `tree.mute_elements`), its name raises and its state reads as defunct, as libatspi gives
-    them."""
+    """One of the overlay's elements on the bus, named by its label and then its value as the app
+    names them ("Programtittel, Tindra"). Asked while the app does not answer (`tree.mute`, or
+    `tree.mute_elements`), its name raises and its state reads as defunct, as libatspi gives them;
+    while `tree.texts_unanswered` lasts, each look-up of its text finds no text interface, as
+    libatspi reports an element whose interfaces it asked for and got no answer."""
 
-    def __init__(self, tree, name, value=None):
-        self.tree, self._name, self.value = tree, name, value
+    def __init__(self, tree, label, value=""):
+        self.tree, self.label, self.value = tree, label, value
 
     @property
     def name(self):
         if self.tree.mute or self.tree.mute_elements:
             raise no_reply()
-        return self._name
+        return self.label + (", " + self.value if self.value else "")
 
     def getState(self):
         if self.tree.mute or self.tree.mute_elements or (self not in self.tree.listed() and self.tree.let_go):
@@ -103,7 +105,10 @@ class Element:
         return States()
 
     def queryText(self):
-        if self.value is None:
+        if self.getRoleName() == "slider":
+            raise NotImplementedError  # a slider's value is a number
+        if self.tree.texts_unanswered:
+            self.tree.texts_unanswered -= 1
             raise NotImplementedError
         element = self
 
@@ -114,7 +119,7 @@ class Element:
         return Text()
 
     def getRoleName(self):
-        return "slider" if self._name == player_controls.SLIDER else "push button"
+        return "slider" if self.label == player_controls.SLIDER else "push button"
 
 
 class Window:
@@ -132,27 +137,37 @@ class Window:
     def getChildAtIndex(self, index):
         if self.tree.mute:
             raise no_reply()
+        for what in self.tree.on_child.pop(index, []):
+            what()
         listed = self.tree.listed()
         return listed[index] if index < len(listed) else None
 
 
 class Tree:
-    """What the app lists: the overlay's elements while it is shown, and a label always there.
-    `mute` makes every read fail; `mute_elements` only the reads of elements; `let_go` makes the
-    overlay's elements, once hidden, answer no more (their views gone). A walk of the tree takes
-    `read_seconds`; `at(when, what)` makes something happen in the app at a time of the clock."""
+    """What the app lists: the overlay's elements while it is shown, and a title always there,
+    less those `gone`. `mute` makes every read fail; `mute_elements` only the reads of elements;
+    `let_go` makes the overlay's elements, once hidden, answer no more (their views gone). Each
+    read of the list's length takes `read_seconds` (a whole walk reads it at its start and at its
+    end); `at(when, what)` makes something happen in the app at a time of the clock,
+    `as_walked(index, what)` as a walk reads that place of the list."""
 
     def __init__(self, overlay):
         self.overlay = overlay
         self.mute = self.mute_elements = self.let_go = False
+        self.texts_unanswered = 0
         self.read_seconds = 0.0
-        self.title = Element(self, "Programtittel")
+        self.title = Element(self, "Programtittel", "Tindra i Trollskogen")
         self.controls = [Element(self, player_controls.SLIDER), Element(self, "Lukk")]
+        self.gone = []
         self.window = Window(self)
         self.events = []
+        self.on_child = {}
 
     def at(self, when, what):
         self.events.append((when, what))
+
+    def as_walked(self, index, what):
+        self.on_child.setdefault(index, []).append(what)
 
     def happen(self):
         now = self.overlay.clock.time()
@@ -161,7 +176,8 @@ class Tree:
             event[1]()
 
     def listed(self):
-        return ([self.title] + self.controls) if self.overlay.shown() else [self.title]
+        shown = ([self.title] + self.controls) if self.overlay.shown() else [self.title]
+        return [element for element in shown if element not in self.gone]
 
 
 class Process:

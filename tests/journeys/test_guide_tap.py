@@ -20,20 +20,20 @@ class ControlsHideAfterTheGuideTap(unittest.TestCase):
     def setUp(self):
         self.clock = on_virtual_clock(self)
 
-    def after_tap(self, idle=4.0, landing=None):
+    def after_tap(self, idle=4.0, landing=None, restarts=True):
         """The controls shown by the tap on the guide now, hiding `idle` s after it; the jump lands
-        `landing` s after the tap (the loader goes, the clock shows an hour back and the app
-        restarts the idle timer). Readings take 0.2 s each."""
+        `landing` s after the tap (the loader goes, the clock shows an hour back and, where it
+        `restarts`, the app restarts the idle timer). Readings take 0.2 s each."""
         overlay = Overlay(self.clock, shown=True, idle=idle)
         tree = Tree(overlay)
-        tree.read_seconds = 0.2
+        tree.read_seconds = 0.1  # read at the start and at the end of each walk
         play = Element(tree, journey_watching.AfterTheGuideTap.PLAY)
         hour_back = journey_watching.time_of_day() - 3600
         tree.controls.append(Element(tree, "Medgått tid", spoken(hour_back)))
         if landing is not None:
             def land():
                 tree.controls.append(play)
-                if overlay.shown():
+                if restarts and overlay.shown():
                     overlay.shown_at = self.clock.time()
             tree.at(self.clock.time() + landing, land)
         after = journey_watching.AfterTheGuideTap(Desktop(tree))
@@ -57,6 +57,17 @@ class ControlsHideAfterTheGuideTap(unittest.TestCase):
     def test_controls_gone_before_their_idle_time_fail(self):
         with self.assertRaises(Failure) as failure:
             self.after_tap(idle=1.0).controls_hide()
+        self.assertIn("before their idle time", str(failure.exception))
+
+    def test_controls_gone_before_their_idle_time_after_a_late_landing_fail(self):
+        # The landing comes 3 s after the tap and leaves the timer alone: they hide 1 s after it,
+        # though still 4 s after the tap.
+        after = self.after_tap(landing=3.0, restarts=False)
+        with self.assertRaises(Failure) as failure:
+            while not after.landed_or_hidden():
+                pass
+            self.assertTrue(after.landed, "the landing was seen while the controls showed")
+            after.controls_hide()
         self.assertIn("before their idle time", str(failure.exception))
 
 

@@ -37,9 +37,6 @@ class StepsOnTheControls(unittest.TestCase):
         player_controls.on_controls(d, "the step", aim, act, lambda: bool(result), timeout=2)
         return d
 
-    def made_again(self):
-        return [note for note in self.d.notes if "made again" in note]
-
     def test_a_step_is_made_right_after_the_controls_were_shown_by_its_own_tap(self):
         overlay = Overlay(self.clock, shown=True)
         self.clock.sleep(3.5)  # shown since long before: about to hide
@@ -52,7 +49,6 @@ class StepsOnTheControls(unittest.TestCase):
         overlay = Overlay(self.clock)
         d = self.step(overlay, aim_seconds=[3.2], landing=1.0)
         self.assertEqual(overlay.inputs, 1)
-        self.assertEqual(self.made_again(), [])
         self.assertEqual(len(d.notes), 1)
         self.assertIn("shown afresh", d.notes[0])
 
@@ -70,7 +66,7 @@ class StepsOnTheControls(unittest.TestCase):
         with self.assertRaises(Failure) as failure:
             self.step(overlay)
         self.assertEqual(overlay.inputs, 1)
-        self.assertEqual(self.made_again(), [])
+        self.assertEqual(self.d.notes, [])
         self.assertIn("the app hid them", str(failure.exception))
 
     def test_a_read_that_fails_after_the_input_fails_the_step_with_its_error(self):
@@ -87,7 +83,7 @@ class StepsOnTheControls(unittest.TestCase):
         with self.assertRaises(Failure) as failure:
             self.step(overlay, tree=tree)
         self.assertEqual(overlay.inputs, 1)
-        self.assertEqual(self.made_again(), [])
+        self.assertEqual(self.d.notes, [])
         self.assertIn("could not be read", str(failure.exception))
         self.assertIn("Did not receive a reply", str(failure.exception))
 

@@ -85,7 +85,7 @@ void ImageFetcher::State::decodeDownloaded(const std::shared_ptr<State>& state, 
         });
         return;
     }
-    BackgroundQueue::write(QStringLiteral("image cache picture %1 at width %2").arg(imageId).arg(width),
+    BackgroundQueue::write(QStringLiteral("image cache picture %1 at width %2").arg(imageId, QString::number(width)),
                            [state, imageId, width, data, image = std::move(image), success] {
                                storeDecoded(state, imageId, width, data, image, success);
                            });

@@ -2,6 +2,7 @@
 
 #include "app/AppConstants.h"
 #include "app/AppDelegate.h"
+#include "app/BackgroundWorkAtQuit.h"
 #include "app/CommandLineHelp.h"
 #include "app/LaunchOptions.h"
 #include "app/MainStoryboard.h"
@@ -40,7 +41,6 @@ Q_LOGGING_CATEGORY(lcApp, "pobbo.app")
 constexpr int mediaWarmUpExitWaitMs = 250;
 // Nothing asked for a frame for this long: the screen is still, the media warm-up may take a step.
 constexpr double quietScreenMs = 100;
-constexpr int backgroundWorkExitWaitMs = 5000;
 }
 
 platform::Device PobboStart::chooseDevice(const QString& profileName, QString* warning)
@@ -260,9 +260,9 @@ int runPobbo(int argc, char* argv[])
     // A quit that did not come through the termination rules (the last window closed, say).
     application.terminate();
     // The process does not end under the media framework's start on its thread, nor under a
-    // cache file being written in the background by the termination rules.
+    // file being written in the background; reads still in the background are let go.
     platform::media::MediaBackends::endWarmUpThread(mediaWarmUpExitWaitMs);
-    platform::BackgroundQueue::waitForIdle(backgroundWorkExitWaitMs);
+    finishBackgroundWorkAtQuit();
     // Everything that outlasts the app is on disk: it ends here, at once, as a tablet ends an app
     // it was told to end, rather than taking down its windows and threads one by one.
     platform::endProcessNow(result);

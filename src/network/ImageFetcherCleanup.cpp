@@ -2,6 +2,7 @@
 
 #include "network/ImageCacheFileName.h"
 #include "network/ImageCacheFiles.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/MainLoop.h"
 
 #include <QSet>
@@ -49,7 +50,7 @@ void ImageFetcher::State::cancelCacheHandling()
 
 void ImageFetcher::State::cleanAndWriteCacheToDisk()
 {
-    BackgroundQueue::run([state = shared_from_this()] { state->cleanAndWrite(); });
+    BackgroundQueue::write(QStringLiteral("image cache clean-up"), [state = shared_from_this()] { state->cleanAndWrite(); });
 }
 
 void ImageFetcher::State::cleanAndWrite()

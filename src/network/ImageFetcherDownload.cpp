@@ -1,6 +1,7 @@
 #include "network/ImageFetcherState.h"
 
 #include "network/NetworkActivityIndicatorHandler.h"
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
@@ -58,7 +59,7 @@ void ImageFetcher::State::download(const std::shared_ptr<State>& state, const QS
                 return;
             }
             BackgroundQueue::run([state, imageId, width, body, success, failure] {
-                decodeAndStore(state, imageId, width, body, success, failure);
+                decodeDownloaded(state, imageId, width, body, success, failure);
             });
         },
         [failure](const platform::net::Error& error) {
@@ -69,10 +70,11 @@ void ImageFetcher::State::download(const std::shared_ptr<State>& state, const QS
         platform::net::HttpClient::DataAnswers::AnyStatus);
 }
 
-// Decoding and writing run off the main thread; the caller hears of the outcome on it.
-void ImageFetcher::State::decodeAndStore(const std::shared_ptr<State>& state, const QString& imageId, int width,
-                                         const QByteArray& data, const SuccessBlock& success,
-                                         const FailureBlock& failure)
+// Decoding and writing run off the main thread, each on its own queue (a quit waits for the
+// file, not for the decoding); the caller hears of the outcome on the main thread.
+void ImageFetcher::State::decodeDownloaded(const std::shared_ptr<State>& state, const QString& imageId, int width,
+                                           const QByteArray& data, const SuccessBlock& success,
+                                           const FailureBlock& failure)
 {
     QImage image = QImage::fromData(data);
     if (image.isNull()) {
@@ -83,9 +85,18 @@ void ImageFetcher::State::decodeAndStore(const std::shared_ptr<State>& state, co
         });
         return;
     }
+    BackgroundQueue::write(QStringLiteral("image cache picture %1 at width %2").arg(imageId, QString::number(width)),
+                           [state, imageId, width, data, image = std::move(image), success] {
+                               storeDecoded(state, imageId, width, data, image, success);
+                           });
+}
+
+void ImageFetcher::State::storeDecoded(const std::shared_ptr<State>& state, const QString& imageId, int width,
+                                       const QByteArray& data, const QImage& image, const SuccessBlock& success)
+{
     // A picture whose file cannot be written is still shown; it just is not cached.
     state->storeDownloaded(imageId, width, data, image);
-    MainLoop::post([state, image = std::move(image), success] {
+    MainLoop::post([state, image, success] {
         if (success)
             success(image);
         state->bufferCallsToCacheHandling();

@@ -65,10 +65,14 @@ struct ImageFetcher::State : std::enable_shared_from_this<ImageFetcher::State> {
     // --- Download ---
     static void download(const std::shared_ptr<State>& state, const QString& imageId, int width,
                          SuccessBlock success, FailureBlock failure);
-    // Background queue: decodes a downloaded answer and stores it; the caller hears of the
-    // outcome on the main thread.
-    static void decodeAndStore(const std::shared_ptr<State>& state, const QString& imageId, int width,
-                               const QByteArray& data, const SuccessBlock& success, const FailureBlock& failure);
+    // Background queue: decodes a downloaded answer and, when it is a picture, queues its store
+    // as a write; a failure is heard of on the main thread.
+    static void decodeDownloaded(const std::shared_ptr<State>& state, const QString& imageId, int width,
+                                 const QByteArray& data, const SuccessBlock& success, const FailureBlock& failure);
+    // Background writes: stores a decoded download; the caller then gets the picture on the main
+    // thread.
+    static void storeDecoded(const std::shared_ptr<State>& state, const QString& imageId, int width,
+                             const QByteArray& data, const QImage& image, const SuccessBlock& success);
 
     // --- Clean-up and writing ---
     void bufferCallsToCacheHandling();

@@ -1,5 +1,6 @@
 #include "network/JsonCache.h"
 
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/PropertyList.h"
@@ -237,7 +238,7 @@ bool JsonCache::isCacheHandlingPending() const
 
 void JsonCache::cleanAndWriteJsonCacheToDisk()
 {
-    BackgroundQueue::run([state = state_] { state->cleanAndWrite(); });
+    BackgroundQueue::write(QStringLiteral("JSON cache"), [state = state_] { state->cleanAndWrite(); });
 }
 
 qint64 JsonCache::getCacheContentSize() const

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -270,30 +269,6 @@ void Timer::fire()
         action_(*this);
     if (!repeats_)
         invalidate();
-}
-
-// BackgroundQueue
-
-namespace {
-QThreadPool& backgroundPool()
-{
-    static QThreadPool* pool = [] {
-        auto* created = new QThreadPool;
-        created->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-        return created;
-    }();
-    return *pool;
-}
-} // namespace
-
-void BackgroundQueue::run(std::function<void()> work)
-{
-    backgroundPool().start(std::move(work));
-}
-
-bool BackgroundQueue::waitForIdle(int timeoutMs)
-{
-    return backgroundPool().waitForDone(timeoutMs);
 }
 
 } // namespace platform

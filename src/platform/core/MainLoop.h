@@ -1,5 +1,8 @@
 #pragma once
 
+// The work off the main thread, whose results come back through the loop.
+#include "platform/core/BackgroundQueue.h"
+
 #include <QDateTime>
 
 #include <atomic>
@@ -134,14 +137,6 @@ private:
     Action action_;
     bool valid_ = true;
     MainLoop::TaskId task_ = 0;
-};
-
-// Work off the main thread, on a shared thread pool; results come back with MainLoop::post.
-class BackgroundQueue {
-public:
-    static void run(std::function<void()> work);
-    // Waits until no background work is left; for tests and for orderly shut-down.
-    static bool waitForIdle(int timeoutMs = 30000);
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/media/MprisService.h"
 
+#include "platform/core/BackgroundQueue.h"
 #include "platform/core/Files.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
@@ -252,7 +253,7 @@ void MprisService::saveArtwork()
         return;
     const QString path = QStringLiteral("%1/NowPlayingArtwork-%2-%3.png").arg(folder).arg(QCoreApplication::applicationPid()).arg(++artworkFiles_);
     const QPointer<MprisService> service(this);
-    BackgroundQueue::run([service, artwork, path, key] {
+    BackgroundQueue::write(QStringLiteral("now-playing artwork %1").arg(path), [service, artwork, path, key] {
         const bool saved = artwork.image().save(path, "PNG");
         MainLoop::post([service, path, key, saved] {
             if (!service || service->artworkKey_ != key) {

@@ -1,0 +1,236 @@
+// The background work at a quit: reads are let go, writes to disk are waited for, and a wait
+// that runs out says in the log what it cut.
+
+#include "HeldRequestServer.h"
+#include "TestLoop.h"
+#include "model/QtPrinters.h"  // readable Qt values in failure messages
+
+#include "app/BackgroundWorkAtQuit.h"
+#include "model/Program.h"
+#include "network/ImageCacheFileName.h"
+#include "network/ImageCacheFiles.h"
+#include "network/ImageFetcher.h"
+#include "network/JsonCache.h"
+#include "network/JsonCacheFiles.h"
+#include "platform/core/BackgroundQueue.h"
+#include "platform/core/Files.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/media/ScriptedMedia.h"
+#include "player/StreamQuality.h"
+#include "player/ZULPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include <atomic>
+#include <future>
+
+using platform::BackgroundQueue;
+using platform::Files;
+
+namespace {
+
+// Holds background work until opened; opens at the latest when it goes.
+class Gate {
+public:
+    ~Gate() { open(); }
+    void open()
+    {
+        if (!opened_.exchange(true))
+            promise_.set_value();
+    }
+    std::shared_future<void> opening() const { return opening_; }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> opening_ = promise_.get_future().share();
+    std::atomic<bool> opened_ { false };
+};
+
+// Reads that keep every thread of their pool busy, with more queued behind them, until the
+// gate opens: a write must not wait for them.
+void holdEveryReadThread(const Gate& gate)
+{
+    for (int i = 0; i < 256; ++i)
+        BackgroundQueue::run([opening = gate.opening()] { opening.wait(); });
+}
+
+// The quit's log lines while it lives; other messages go on as before.
+class QuitLog {
+public:
+    QuitLog() { previous() = qInstallMessageHandler(&QuitLog::take); }
+    ~QuitLog() { qInstallMessageHandler(previous()); }
+    static QStringList& lines()
+    {
+        static QStringList taken;
+        return taken;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (qstrcmp(context.category, "pobbo.app.quit") == 0)
+            lines() << text;
+        else if (previous())
+            previous()(type, context, text);
+    }
+};
+
+class BackgroundWorkAtQuit : public ::testing::Test {
+protected:
+    void SetUp() override { QuitLog::lines().clear(); }
+    void TearDown() override { ASSERT_TRUE(BackgroundQueue::waitForIdle()); }
+};
+
+} // namespace
+
+TEST_F(BackgroundWorkAtQuit, TheCachesWritesReachTheDiskWhileEveryReadIsHeld)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> askForTheWrite;
+        std::function<bool()> isOnDisk;
+    };
+    JsonCache jsonCache;
+    const QString jsonCacheFile = JsonCacheFiles::documentsFilePath(JsonCacheFiles::jsonCacheFileName);
+    ImageFetcher& images = ImageFetcher::sharedFetcher();
+    const QString imageIndexFile = ImageCacheFileName::pathInsideFolder(Files::applicationSupportPath(),
+                                                                        ImageCacheFiles::indexFileName).value_or(QString());
+    for (const QString& path : { jsonCacheFile, imageIndexFile }) {
+        if (Files::exists(path))
+            Files::removeFile(path);
+    }
+    jsonCache.loadJSONCache();
+    jsonCache.loadJSONUsageCache();
+    images.reloadCache();
+
+    for (const Case& c : {
+             Case { "the JSON cache",
+                    [&] {
+                        jsonCache.storeValue("barn", QJsonArray { QJsonObject { { "programId", "p1" } } },
+                                             JsonCache::RecencyMove::usedProgram);
+                        jsonCache.cleanAndWriteJsonCacheToDisk();
+                    },
+                    [&] {
+                        const auto text = Files::readFile(jsonCacheFile);
+                        return text && QJsonDocument::fromJson(*text).object().contains("barn");
+                    } },
+             Case { "the image cache's clean-up", [&] { images.cleanAndWriteCacheToDisk(); },
+                    [&] { return Files::exists(imageIndexFile); } },
+         }) {
+        SCOPED_TRACE(c.name);
+        Gate reads;
+        holdEveryReadThread(reads);
+        c.askForTheWrite();
+        EXPECT_EQ(finishBackgroundWorkAtQuit(), QStringList());
+        EXPECT_TRUE(c.isOnDisk());
+    }
+}
+
+TEST_F(BackgroundWorkAtQuit, AWriteUnderWayIsWaitedFor)
+{
+    QuitLog log;
+    std::atomic<bool> writing { false };
+    std::atomic<bool> written { false };
+    BackgroundQueue::write("slow write", [&] {
+        writing = true;
+        QThread::msleep(100);
+        written = true;
+    });
+    while (!writing)
+        QThread::yieldCurrentThread();
+
+    EXPECT_EQ(finishBackgroundWorkAtQuit(), QStringList());
+    EXPECT_TRUE(written);
+    EXPECT_EQ(QuitLog::lines(), QStringList());
+}
+
+TEST_F(BackgroundWorkAtQuit, AWaitThatRunsOutLogsTheNameOfEveryWriteItCut)
+{
+    QuitLog log;
+    Gate writes;
+    const QStringList names { "JSON cache", "image cache picture p1 at width 300", "now-playing artwork a.png" };
+    for (const QString& name : names)
+        BackgroundQueue::write(name, [opening = writes.opening()] { opening.wait(); });
+
+    const QStringList cut = finishBackgroundWorkAtQuit(50);
+    writes.open();
+
+    EXPECT_EQ(cut, names);  // under way or still queued, in the order they were asked for
+    ASSERT_EQ(QuitLog::lines().size(), 1);
+    const QString line = QuitLog::lines().first();
+    EXPECT_TRUE(line.contains("ran out after 50 ms")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("cut: " + names.join(", "))) << line.toStdString();
+}
+
+namespace {
+
+const QByteArray kMasterPlaylist = "#EXTM3U\n"
+                                   "#EXT-X-STREAM-INF:BANDWIDTH=600000,CODECS=\"avc1.4d401f,mp4a.40.2\"\n"
+                                   "600/index.m3u8\n"
+                                   "#EXT-X-STREAM-INF:BANDWIDTH=1400000,CODECS=\"avc1.640028,mp4a.40.2\"\n"
+                                   "1400/index.m3u8\n";
+
+// A play at the lowest quality against a media server that holds the master playlist.
+class QuitDuringAPinnedLoad : public BackgroundWorkAtQuit {
+protected:
+    void SetUp() override
+    {
+        BackgroundWorkAtQuit::SetUp();
+        ASSERT_TRUE(server.listen());
+        platform::UserDefaults::standard().setInteger(StreamQuality::Lowest, StreamQuality::defaultsKey);
+    }
+    void TearDown() override
+    {
+        server.answerAll(kMasterPlaylist, "application/vnd.apple.mpegurl");
+        TestLoop::processEventsUntil([] { return BackgroundQueue::waitForIdle(0); });
+        engine.resetForTests();
+        platform::UserDefaults::standard().removeObjectForKey(StreamQuality::defaultsKey);
+        BackgroundWorkAtQuit::TearDown();
+    }
+    void play()
+    {
+        auto program = std::make_shared<Program>();
+        program->setProgramId(QStringLiteral("MSUI22009614"));
+        program->setDuration(600000);
+        program->setMediaUrl(server.url("/streams/msui22009614/master.m3u8").toString());
+        engine.setGlobalStartTime(0);
+        engine.setUpWithProgram(program, [] {}, [](const platform::media::Error&) {});
+    }
+    static QStringList requestedAssets() { return platform::media::ScriptedMedia::instance().requestedAssets(); }
+
+    HeldRequestServer server;
+    platform::media::ScriptedMedia::Installation media;
+    ZULPlayer& engine = ZULPlayer::sharedPlayer();
+};
+
+} // namespace
+
+// The fetch gives up after its own limit (3 s), inside the quit's wait for writes (5 s): a quit
+// that waited for it would find the stream loaded unpinned once the fetch gave up.
+TEST_F(QuitDuringAPinnedLoad, TheQuitDoesNotWaitForTheHeldPlaylist)
+{
+    play();
+    ASSERT_TRUE(TestLoop::processEventsUntil([&] { return server.heldCount() == 1; }));
+
+    EXPECT_EQ(finishBackgroundWorkAtQuit(), QStringList());
+
+    // Back with the request still held: the fetch has not given up...
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestedAssets(), QStringList());
+    EXPECT_EQ(server.heldCount(), 1);
+    // ...and, answered now, pins the stream as ever.
+    server.answerAll(kMasterPlaylist, "application/vnd.apple.mpegurl");
+    ASSERT_TRUE(TestLoop::processEventsUntil([] { return !requestedAssets().isEmpty(); }));
+    EXPECT_TRUE(requestedAssets().last().endsWith("master.m3u8?b=600-600&__a__=off")) << requestedAssets().last().toStdString();
+}

@@ -2,6 +2,7 @@
 // that runs out says in the log what it cut.
 
 #include "HeldRequestServer.h"
+#include "LogCapture.h"
 #include "TestLoop.h"
 #include "model/QtPrinters.h"  // readable Qt values in failure messages
 
@@ -60,35 +61,8 @@ void holdEveryReadThread(const Gate& gate)
         BackgroundQueue::run([opening = gate.opening()] { opening.wait(); });
 }
 
-// The quit's log lines while it lives; other messages go on as before.
-class QuitLog {
-public:
-    QuitLog() { previous() = qInstallMessageHandler(&QuitLog::take); }
-    ~QuitLog() { qInstallMessageHandler(previous()); }
-    static QStringList& lines()
-    {
-        static QStringList taken;
-        return taken;
-    }
-
-private:
-    static QtMessageHandler& previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void take(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (qstrcmp(context.category, "pobbo.app.quit") == 0)
-            lines() << text;
-        else if (previous())
-            previous()(type, context, text);
-    }
-};
-
 class BackgroundWorkAtQuit : public ::testing::Test {
 protected:
-    void SetUp() override { QuitLog::lines().clear(); }
     void TearDown() override { ASSERT_TRUE(BackgroundQueue::waitForIdle()); }
 };
 
@@ -139,7 +113,7 @@ TEST_F(BackgroundWorkAtQuit, TheCachesWritesReachTheDiskWhileEveryReadIsHeld)
 
 TEST_F(BackgroundWorkAtQuit, AWriteUnderWayIsWaitedFor)
 {
-    QuitLog log;
+    LogCapture log;
     std::atomic<bool> writing { false };
     std::atomic<bool> written { false };
     BackgroundQueue::write("slow write", [&] {
@@ -152,12 +126,12 @@ TEST_F(BackgroundWorkAtQuit, AWriteUnderWayIsWaitedFor)
 
     EXPECT_EQ(finishBackgroundWorkAtQuit(), QStringList());
     EXPECT_TRUE(written);
-    EXPECT_EQ(QuitLog::lines(), QStringList());
+    EXPECT_EQ(log.messages("pobbo.app.quit"), QStringList());
 }
 
 TEST_F(BackgroundWorkAtQuit, AWaitThatRunsOutLogsTheNameOfEveryWriteItCut)
 {
-    QuitLog log;
+    LogCapture log;
     Gate writes;
     const QStringList names { "JSON cache", "image cache picture p1 at width 300", "now-playing artwork a.png" };
     for (const QString& name : names)
@@ -167,8 +141,8 @@ TEST_F(BackgroundWorkAtQuit, AWaitThatRunsOutLogsTheNameOfEveryWriteItCut)
     writes.open();
 
     EXPECT_EQ(cut, names);  // under way or still queued, in the order they were asked for
-    ASSERT_EQ(QuitLog::lines().size(), 1);
-    const QString line = QuitLog::lines().first();
+    ASSERT_EQ(log.messages("pobbo.app.quit").size(), 1);
+    const QString line = log.messages("pobbo.app.quit").first();
     EXPECT_TRUE(line.contains("ran out after 50 ms")) << line.toStdString();
     EXPECT_TRUE(line.endsWith("cut: " + names.join(", "))) << line.toStdString();
 }

@@ -1,16 +1,23 @@
 #include "LogCapture.h"
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
-std::mutex mutex;
-QStringList captured;
+struct Entry {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
 
-void capture(QtMsgType, const QMessageLogContext&, const QString& message)
+std::mutex mutex;
+std::vector<Entry> captured;
+
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     const std::lock_guard lock(mutex);
-    captured << message;
+    captured.push_back({type, QByteArray(context.category), text});
 }
 
 } // namespace
@@ -29,17 +36,33 @@ LogCapture::~LogCapture()
     qInstallMessageHandler(previous_);
 }
 
-QStringList LogCapture::messages() const
+QStringList LogCapture::messages(const char* category) const
 {
     const std::lock_guard lock(mutex);
-    return captured;
+    QStringList texts;
+    for (const Entry& entry : captured) {
+        if (!category || entry.category == category)
+            texts << entry.text;
+    }
+    return texts;
+}
+
+QStringList LogCapture::warnings() const
+{
+    const std::lock_guard lock(mutex);
+    QStringList texts;
+    for (const Entry& entry : captured) {
+        if (entry.type == QtWarningMsg)
+            texts << entry.text;
+    }
+    return texts;
 }
 
 bool LogCapture::contains(const QString& part) const
 {
     const std::lock_guard lock(mutex);
-    for (const QString& message : captured) {
-        if (message.contains(part))
+    for (const Entry& entry : captured) {
+        if (entry.text.contains(part))
             return true;
     }
     return false;

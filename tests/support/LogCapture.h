@@ -15,7 +15,9 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    QStringList messages() const;
+    // The texts logged so far, of one category when one is named.
+    QStringList messages(const char* category = nullptr) const;
+    QStringList warnings() const;
     // Whether a message logged so far holds `part`.
     bool contains(const QString& part) const;
 

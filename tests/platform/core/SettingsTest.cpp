@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Settings.h"
@@ -19,27 +20,6 @@ QProcessEnvironment environment(std::initializer_list<std::pair<QString, QString
         env.insert(name, value);
     return env;
 }
-
-// Every message logged while it lives.
-class MessageRecorder {
-public:
-    MessageRecorder()
-    {
-        messages().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            messages().append(message);
-        });
-    }
-    ~MessageRecorder() { qInstallMessageHandler(previous_); }
-    static QStringList& messages()
-    {
-        static QStringList all;
-        return all;
-    }
-
-private:
-    QtMessageHandler previous_;
-};
 
 } // namespace
 
@@ -168,7 +148,7 @@ TEST_F(SettingsOverrideTest, MissingOrDamagedPlistIsReportedAndOverridesStillApp
 
 TEST_F(SettingsOverrideTest, TheApiKeyIsNeverShownOrLogged)
 {
-    MessageRecorder recorder;
+    LogCapture recorder;
     settings.load({ "pobbo", "--unknown-option=1", "--media-element-api-key=cli-secret-key" },
                   environment({ { "POBBO_MEDIA_ELEMENT_API_KEY", "env-secret-key" } }), bundle);
     EXPECT_EQ(settings.mediaElementApiKey(), "cli-secret-key");
@@ -176,7 +156,7 @@ TEST_F(SettingsOverrideTest, TheApiKeyIsNeverShownOrLogged)
     const QString description = settings.describe();
     EXPECT_TRUE(description.contains("catalogueBaseURL = http://plist/v1/ (Settings.plist)"));
     EXPECT_TRUE(description.contains("mediaElementApiKey = <hidden> (command line)"));
-    for (const QString& text : QStringList { description } + MessageRecorder::messages()) {
+    for (const QString& text : QStringList { description } + recorder.messages()) {
         EXPECT_FALSE(text.contains("secret-key")) << qPrintable(text);
         EXPECT_FALSE(text.contains("plist-key")) << qPrintable(text);
     }

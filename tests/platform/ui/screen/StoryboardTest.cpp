@@ -1,33 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "platform/ui/screen/Storyboard.h"
 
-#include <QtGlobal>
-
 using namespace platform::ui;
-
-namespace {
-
-QStringList capturedWarnings;
-
-void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg)
-        capturedWarnings << message;
-}
-
-// Collects the warnings logged while it lives.
-class WarningCapture {
-public:
-    WarningCapture() : previous_(qInstallMessageHandler(captureWarnings)) { capturedWarnings.clear(); }
-    ~WarningCapture() { qInstallMessageHandler(previous_); }
-    QStringList warnings() const { return capturedWarnings; }
-
-private:
-    QtMessageHandler previous_;
-};
-
-} // namespace
 
 TEST(Storyboard, MakesANewScreenOfARegisteredSceneEachTime)
 {
@@ -50,7 +26,7 @@ TEST(Storyboard, AnUnknownSceneGivesNothingAndALogLineNamingIt)
         QString scene;
     };
     for (const Case& c : {Case{"TestBoard", "NoSuchScene"}, Case{"OtherBoard", "SelectUser"}, Case{"TestBoard", "Broken"}}) {
-        WarningCapture capture;
+        LogCapture capture;
         EXPECT_EQ(Storyboard::instantiate(c.storyboard, c.scene), nullptr) << c.scene.toStdString();
         ASSERT_EQ(capture.warnings().size(), 1);
         EXPECT_TRUE(capture.warnings().front().contains('"' + c.scene + '"')) << capture.warnings().front().toStdString();

@@ -1,3 +1,4 @@
+#include "CatalogueServerProgram.h"
 #include "support/CatalogueServerFixture.h"
 #include "support/TestLoop.h"
 
@@ -65,32 +66,22 @@ TEST_F(CatalogueServerTest, ALateAnswerWhoseClientLeftOrWhoseServerClosedIsDropp
     EXPECT_EQ(get(masterPlaylist).status, 200);
 }
 
-namespace {
-
-QString programPath()
-{
-    const QDir testsDir(QCoreApplication::applicationDirPath());
-    return QFileInfo(testsDir.filePath("../tools/catalogue-server/pobbo-catalogue-server")).absoluteFilePath();
-}
-
-}  // namespace
-
 TEST(CatalogueServerProgram, LateMasterPlaylistsTakesSecondsAndHoldsOnlyThem)
 {
-    if (!QFileInfo::exists(programPath()))
+    if (!QFileInfo::exists(catalogueServerProgramPath()))
         GTEST_SKIP() << "pobbo-catalogue-server is not built";
 
     for (const char* refused : {"soon", "-1", "nan", "3601"}) {
         SCOPED_TRACE(refused);
         QProcess program;
-        program.start(programPath(), {"--port", "0", QString("--late-master-playlists=%1").arg(refused)});
+        program.start(catalogueServerProgramPath(), {"--port", "0", QString("--late-master-playlists=%1").arg(refused)});
         ASSERT_TRUE(program.waitForFinished(5000));
         EXPECT_EQ(program.exitCode(), 2);
         EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     }
 
     QProcess program;
-    program.start(programPath(), {"--port", "0", "--late-master-playlists=1"});
+    program.start(catalogueServerProgramPath(), {"--port", "0", "--late-master-playlists=1"});
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(program.waitForReadyRead(5000));
     const QString base = QString::fromUtf8(program.readLine()).trimmed().remove("listening on ");

@@ -1,3 +1,4 @@
+#include "CatalogueServerProgram.h"
 #include "support/CatalogueServerFixture.h"
 
 #include "catalogue/LoopbackAddress.h"
@@ -53,24 +54,13 @@ TEST(CatalogueLoopback, OnlyLoopbackHostsAreAccepted)
     EXPECT_FALSE(server.isListening());
 }
 
-namespace {
-
-// The program is built next to this test binary's folder: <build>/tools/catalogue-server/.
-QString programPath()
-{
-    const QDir testsDir(QCoreApplication::applicationDirPath());
-    return QFileInfo(testsDir.filePath("../tools/catalogue-server/pobbo-catalogue-server")).absoluteFilePath();
-}
-
-}  // namespace
-
 TEST(CatalogueServerProgram, PrintsItsAddressServesAndStopsOnSigterm)
 {
-    if (!QFileInfo::exists(programPath()))
+    if (!QFileInfo::exists(catalogueServerProgramPath()))
         GTEST_SKIP() << "pobbo-catalogue-server is not built";
 
     QProcess program;
-    program.start(programPath(), {"--port", "0"});
+    program.start(catalogueServerProgramPath(), {"--port", "0"});
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(program.waitForReadyRead(5000));
     const QString line = QString::fromUtf8(program.readLine()).trimmed();
@@ -96,11 +86,11 @@ TEST(CatalogueServerProgram, PrintsItsAddressServesAndStopsOnSigterm)
 
 TEST(CatalogueServerProgram, ApiKeyAndForeignOptionsReachTheServices)
 {
-    if (!QFileInfo::exists(programPath()))
+    if (!QFileInfo::exists(catalogueServerProgramPath()))
         GTEST_SKIP() << "pobbo-catalogue-server is not built";
 
     QProcess program;
-    program.start(programPath(), {"--port", "0", "--api-key", "k3y", "--foreign"});
+    program.start(catalogueServerProgramPath(), {"--port", "0", "--api-key", "k3y", "--foreign"});
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(program.waitForReadyRead(5000));
     const QString base = QString::fromUtf8(program.readLine()).trimmed().remove("listening on ");
@@ -125,11 +115,11 @@ TEST(CatalogueServerProgram, ApiKeyAndForeignOptionsReachTheServices)
 
 TEST(CatalogueServerProgram, RefusesANonLoopbackHost)
 {
-    if (!QFileInfo::exists(programPath()))
+    if (!QFileInfo::exists(catalogueServerProgramPath()))
         GTEST_SKIP() << "pobbo-catalogue-server is not built";
 
     QProcess program;
-    program.start(programPath(), {"--host", "0.0.0.0"});
+    program.start(catalogueServerProgramPath(), {"--host", "0.0.0.0"});
     ASSERT_TRUE(program.waitForFinished(5000));
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());

@@ -16,13 +16,16 @@ namespace platform {
 namespace {
 
 // The pools are never destroyed: work may still be queued while static objects go.
+QThreadPool* newPool(int maxThreads)
+{
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(maxThreads);
+    return pool;
+}
+
 QThreadPool& readPool()
 {
-    static QThreadPool* pool = [] {
-        auto* created = new QThreadPool;
-        created->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-        return created;
-    }();
+    static QThreadPool* pool = newPool(std::max(2, QThread::idealThreadCount()));
     return *pool;
 }
 
@@ -30,11 +33,7 @@ QThreadPool& readPool()
 // clean-up from holding up the next picture's file.
 QThreadPool& writePool()
 {
-    static QThreadPool* pool = [] {
-        auto* created = new QThreadPool;
-        created->setMaxThreadCount(2);
-        return created;
-    }();
+    static QThreadPool* pool = newPool(2);
     return *pool;
 }
 

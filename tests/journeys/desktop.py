@@ -1,6 +1,7 @@
 """The desktop a journey runs on: a virtual X server, the loopback catalogue server and the app,
 found and driven through the accessibility bus (AT-SPI) and real X input."""
 
+import contextlib
 import ctypes
 import ctypes.util
 import os
@@ -13,33 +14,22 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from bus_reads import FAILED_READS, READ_ERRORS, AccessibilityBus, ListChanged, Unanswered, interface
 
 
 class JourneyFailure(Exception):
     pass
 
 
-# What the accessibility library raises where the app's answer did not come in time (a busy bus)
-# or was an error (an element it no longer answers for). Anything else is a fault of the journey.
-READ_ERRORS = (GLib.GError,)
+class UnreadableTree(JourneyFailure):
+    """A reading that failed every time, raised as it is (no picture, no second reading of the
+    screen) where a failure is already being reported or is what a step looks for."""
+
+
 # A reading that fails is made again this many times in all, this far apart, before the step fails.
 READ_TRIES = 4
 READ_SPACING = 0.3
-
-
-class Unanswered(Exception):
-    """The app gave no answer for an element: libatspi reads a call that failed as a defunct state,
-    or as an element without the interface asked for, rather than an error."""
-
-
-class ListChanged(Exception):
-    """The app's list of shown elements changed while it was walked: an element that left it
-    before the walk's place moves the ones after it down a place, past the walk."""
-
-
-# Every read of the tree that failed: read_tree makes the whole reading again.
-FAILED_READS = READ_ERRORS + (Unanswered, ListChanged)
 
 # The role of the app's only elements without a text interface (their value is a number).
 SLIDER_ROLE = "slider"
@@ -108,7 +98,11 @@ def send_delete_window(window):
 class Desktop:
     """One X server and one catalogue server, shared by the journeys; each journey starts apps."""
 
+    # Readings that failed and were made again, counted for the run's log.
+    readings_made_again = 0
+
     def __init__(self, build_dir, out_dir):
+        self.bus = AccessibilityBus()
         self.build_dir = os.path.abspath(build_dir)
         self.out_dir = out_dir
         self.step = 0
@@ -174,6 +168,7 @@ class Desktop:
                                env=environment, stdout=log, stderr=subprocess.STDOUT)
         self.processes.append(app)
         self.app = app
+        self.bus.app_started()
         self.window()  # up on the bus
         return app
 
@@ -228,13 +223,16 @@ class Desktop:
             except READ_ERRORS:
                 applications = []  # the registry did not answer: asked again
             for application in applications:
+                # A count or a child libatspi got no answer for reads as -1 or None: asked again.
                 try:
-                    if application is not None and application.get_process_id() == self.app.pid and application.childCount:
-                        window = application.getChildAtIndex(0)
-                        self._window = (self.app.pid, window)
-                        return window
+                    if application is None or application.get_process_id() != self.app.pid or application.childCount < 1:
+                        continue
+                    window = application.getChildAtIndex(0)
                 except READ_ERRORS:
-                    pass  # an application that left the bus or does not answer: ours is asked again
+                    continue  # an application that left the bus or does not answer: ours is asked again
+                if window is not None:
+                    self._window = (self.app.pid, window)
+                    return window
             time.sleep(0.2)
         self.fail("the app's window did not reach the accessibility bus")
 
@@ -251,40 +249,41 @@ class Desktop:
             except FAILED_READS as error:
                 last = error
             if attempt + 1 < READ_TRIES:
+                self.readings_made_again += 1
                 time.sleep(READ_SPACING)
         message = "%s: the app's accessibility tree could not be read (%d tries over %.1f s): %s: %s" % (
             what, READ_TRIES, time.time() - started, type(last).__name__, last)
         if getattr(self, "_failing", False):
-            raise JourneyFailure(message)
+            raise UnreadableTree(message)
         self.fail(message)
 
-    def walk(self):
-        """The window's elements one by one, as the app lists them now, read from the bus only as
-        far as a look-up needs (the app lists only what is shown: neither hidden nor faded out, nor
-        covered by another screen). A read that fails raises, as does a list that changed under
-        the walk (its elements moved past the walk's place): used inside read_tree, which reads the
-        whole walk again."""
+    def _listing(self):
+        """The window and who it lists now (their paths, in order), read in one answer of the app."""
         window = self.window()
-        try:
-            count = window.childCount
-        except READ_ERRORS:
-            self._window = None  # a window object the app no longer answers for: found again
-            raise
-        if not count:
-            # Nothing shown, or a window object the app no longer answers for: found again.
+        listed = self.bus.children(window)
+        if not listed:
+            # Nothing shown, or a window object the app no longer lists anything under: found again.
             self._window = None
             window = self.window()
-            count = window.childCount
-        for index in range(count):
+            listed = self.bus.children(window)
+        return window, listed
+
+    def walk(self):
+        """The window's elements one by one, as the app listed them at the walk's start (it lists
+        only what is shown: neither hidden nor faded out, nor covered by another screen), read from
+        the bus only as far as a look-up needs. Who is listed comes in one answer, and each element
+        the walk gives is checked to be the one listed at its place: a list that changed under the
+        walk raises, whatever its length now, as does a read that fails. Used inside read_tree,
+        which reads the whole walk again."""
+        window, listed = self._listing()
+        for index, path in enumerate(listed):
             child = window.getChildAtIndex(index)
             if child is None:
-                raise ListChanged("no element at place %d of the %d listed as the walk began" % (index, count))
+                raise Unanswered("no element given at place %d of the %d listed" % (index, len(listed)))
+            if self.bus.path(child) != path:
+                raise ListChanged("place %d of the %d listed holds another element than as the walk began"
+                                  % (index, len(listed)))
             yield child
-        # A look-up that stops at the element it found has it; one that read the whole list has
-        # every element only if the list kept its length.
-        now = window.childCount
-        if now != count:
-            raise ListChanged("the list of shown elements went from %d to %d while it was walked" % (count, now))
 
     def elements(self):
         return self.read_tree("the shown elements", lambda: list(self.walk()))
@@ -304,14 +303,19 @@ class Desktop:
 
         return self.read_tree("the shown elements by label", look)
 
+    def count_named(self, start):
+        """How many elements shown now have a name that starts so (one reading)."""
+        return self.read_tree("the elements named %s..." % start,
+                              lambda: sum(1 for e in self.walk() if self.name(e).startswith(start)))
+
     def listed(self, element):
-        """Whether the app lists the element now (one walk; raises where a read fails)."""
-        return any(child == element for child in self.walk())
+        """Whether the app lists the element now (one answer; raises where a read fails)."""
+        return self.bus.path(element) in self._listing()[1]
 
     def read_element(self, element, reading, what="an element found earlier"):
-        """`reading(element)` for an element found earlier, or None where the element is gone: a
-        walk that succeeded no longer lists it. A read that fails while the app still lists it is
-        made again, and fails the step if it keeps failing."""
+        """`reading(element)` for an element found earlier, or None where the element is gone: the
+        app's list, read whole, no longer holds it. A read that fails while the app still lists it
+        is made again, and fails the step if it keeps failing."""
         def look():
             try:
                 return (reading(element),)
@@ -348,59 +352,78 @@ class Desktop:
     def silent(self):
         """The elements shown that a screen reader would announce with nothing to say."""
         return self.read_tree("the silent elements", lambda: [
-            e.getRoleName() + " at %r" % (self.extents(e),) for e in self.walk() if not e.name.strip() and not self.value(e).strip()])
+            e.getRoleName() + " at %r" % (self.extents_now(e),) for e in self.walk()
+            if not self.name(e).strip() and not self.value(e).strip()])
+
+    # The reads below raise where they fail: for use inside a reading (read_tree, read_element).
+
+    def name(self, element):
+        """The element's name: an empty one is the app's own answer, as a read that got no answer
+        raises (libatspi's `name` gives "" for both)."""
+        return self.bus.name(element)
+
+    def description(self, element):
+        """What the reader says after the name and value (the hint, or labels inside)."""
+        return self.bus.description(element)
 
     @staticmethod
     def value(element):
-        """What is written inside an element (its value, as AT-SPI text); raises where it could
-        not be read. Every element the app lists has a text interface but its sliders: libatspi
-        also reports none where its look-up of an element's interfaces got no answer."""
+        """What is written inside an element (its value, as AT-SPI text). Every element the app
+        lists has a text interface but its sliders: libatspi also reports none where its look-up
+        of an element's interfaces got no answer."""
         try:
             text = element.queryText()
         except NotImplementedError:
             role = element.getRoleName()
             if role == SLIDER_ROLE:
                 return ""
-            raise Unanswered("no text interface given for a %s" % role)
+            raise Unanswered("no text interface given for a %s" % role) from None
         return text.getText(0, -1)
 
-    @staticmethod
-    def description(element):
-        """What the reader says after the name and value (the hint, or labels inside)."""
-        return element.description or ""
+    def slider_value(self, element):
+        """Where a slider stands (its value as a number)."""
+        return self.bus.current_value(element)
 
-    @classmethod
-    def label(cls, element):
+    @staticmethod
+    def action(element):
+        return interface(element, "Action")
+
+    def label(self, element):
         """What the app calls an element: its name without the value a reader says after it
         ("Cell1" of "Cell1, Tindra")."""
-        return cls.label_and_value(element)[0]
+        return self.label_and_value(element)[0]
 
-    @classmethod
-    def label_and_value(cls, element):
-        value = cls.value(element)
+    def label_and_value(self, element):
+        value = self.value(element)
         collapsed = " ".join(value.split())
-        name = element.name
+        name = self.name(element)
         if collapsed and name.endswith(", " + collapsed):
             return name[:-len(collapsed) - 2], value
         return name, value
 
-    @classmethod
-    def reading(cls, element):
+    def reading(self, element):
         """What a screen reader says: the label, then the value."""
-        label, value = cls.label_and_value(element)
+        label, value = self.label_and_value(element)
         return label + (" / " + value if value else "")
 
-    @classmethod
-    def named(cls, element, name, prefix=False):
+    def named(self, element, name, prefix=False):
         """Whether the element's label, whole name or value is that name (or starts with it)."""
         matches = (lambda t: t.startswith(name)) if prefix else (lambda t: t == name)
-        whole = element.name
+        whole = self.name(element)
         if matches(whole):
             return True
-        value = cls.value(element)
+        value = self.value(element)
         collapsed = " ".join(value.split())
         label = whole[:-len(collapsed) - 2] if collapsed and whole.endswith(", " + collapsed) else whole
         return matches(label) or matches(value)
+
+    @staticmethod
+    def extents_now(element):
+        """Where the element is (x, y, width, height)."""
+        e = interface(element, "Component").getExtents(pyatspi.DESKTOP_COORDS)
+        return (e.x, e.y, e.width, e.height)
+
+    # -- looks that wait ---------------------------------------------------------------------------
 
     def find(self, name, role=None, timeout=30, prefix=False):
         """The element shown with that label, name or value (or starting with it), waiting for it."""
@@ -435,15 +458,17 @@ class Desktop:
         """A line in the run's log about this step (a step made again, and why)."""
         print("  %s, step %d: %s" % (self.journey, self.step, message), flush=True)
 
-    @staticmethod
-    def centre(element):
-        extents = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return extents.x + extents.width // 2, extents.y + extents.height // 2
+    def extents(self, element):
+        """Where an element found earlier is now (x, y, width, height), read again while the read
+        fails; the step fails where the app no longer lists it."""
+        found = self.read_element(element, self.extents_now, "where an element is")
+        if found is None:
+            self.fail("%r, found earlier, is no longer shown" % element)
+        return found
 
-    @staticmethod
-    def extents(element):
-        e = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return (e.x, e.y, e.width, e.height)
+    def centre(self, element):
+        x, y, width, height = self.extents(element)
+        return x + width // 2, y + height // 2
 
     # -- real input -------------------------------------------------------------------------------
 
@@ -454,7 +479,7 @@ class Desktop:
         last = None
         deadline = time.time() + timeout
         while time.time() < deadline:
-            now = self.read_element(element, lambda e: self.extents(e) if self.shown_state(e) and self.named(e, name, prefix) else None)
+            now = self.read_element(element, lambda e: self.extents_now(e) if self.shown_state(e) and self.named(e, name, prefix) else None)
             if now is None:
                 # Gone, or its view now shows something else (a list reuses its cells).
                 element, last = self.find(name, role, prefix=prefix), None
@@ -498,9 +523,10 @@ class Desktop:
     def scroll_into_view(self, name, prefix=False, screen_width=1024, attempts=8):
         """Drags the quilt (or any horizontal list) sideways until the element is wholly shown."""
         for _ in range(attempts):
-            element = self.first(lambda e: self.named(e, name, prefix))
-            if element is not None:
-                x, y, width, height = self.extents(element)
+            found = self.read_tree("a look for %r and its place" % name, lambda: next(
+                ((e, self.extents_now(e)) for e in self.walk() if self.named(e, name, prefix)), None))
+            if found is not None:
+                element, (x, y, width, height) = found
                 if x >= 0 and x + width <= screen_width:
                     return element
                 step = max(-800, min(800, (screen_width - width) // 2 - x))
@@ -548,19 +574,29 @@ class Desktop:
         return len({raw[i:i + 3] for i in range(0, len(raw), 3)})
 
     def fail(self, message):
+        if getattr(self, "_failing", False):
+            raise JourneyFailure(message)  # reported as it is: no picture, no second reading
         try:
             picture = self.shot("failed")
         except (OSError, subprocess.CalledProcessError):
             picture = "(no picture)"
-        self._failing = True  # a reading that fails here raises instead of failing again
         try:
-            running = getattr(self, "app", None) is not None and self.app.poll() is None
-            shown = ", ".join(repr(n) for n in self.names()) if running else "(the app has ended)"
+            with self.unreadable_tree_raised():  # a reading that fails here raises instead of failing again
+                running = getattr(self, "app", None) is not None and self.app.poll() is None
+                shown = ", ".join(repr(n) for n in self.names()) if running else "(the app has ended)"
         except JourneyFailure:
             shown = "(the tree could not be read)"
-        finally:
-            self._failing = False
         raise JourneyFailure("%s, step %d: %s\n  the screen: %s\n  shown: %s" % (self.journey, self.step, message, picture, shown))
+
+    @contextlib.contextmanager
+    def unreadable_tree_raised(self):
+        """Within it, a reading of the tree that keeps failing raises UnreadableTree, and any other
+        failure JourneyFailure, as they are."""
+        was, self._failing = getattr(self, "_failing", False), True
+        try:
+            yield
+        finally:
+            self._failing = was
 
     def check(self, condition, message):
         if not condition:

@@ -45,7 +45,7 @@ def colours(d, data_root):
 
     # A colour other than the child's, then the first theme: the chooser closes over My page.
     d.click("Farger og tema", "push button")
-    d.wait_for("the colour swatches", lambda: len([e for e in d.elements() if e.name.startswith("Color ")]) >= 3)
+    d.wait_for("the colour swatches", lambda: d.count_named("Color ") >= 3)
     sheet = d.shot_until("colours", lambda png: share_of(png, (255, 255, 255)) > 0.2)  # the swatches pop in
     d.check(share_of(sheet, (255, 255, 255)) > 0.2, "the chooser is a white sheet over the dimmed page (%s)" % sheet)
     d.click("Color 2")

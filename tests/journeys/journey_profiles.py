@@ -16,7 +16,7 @@ def main_screen(d, profile_button):
     """Waits for the main screen: its profile button and its quilt."""
     d.find(profile_button, "push button")
     d.wait_for("the quilt's tiles",
-               lambda: len([e for e in d.elements() if e.name.startswith("Cell")]) >= 5, timeout=40)
+               lambda: d.count_named("Cell") >= 5, timeout=40)
 
 
 def choose_in_list(d, box, entry):
@@ -81,13 +81,13 @@ def new_profile(d, data_root):
     d.shot("picker")
     d.click("Ada", "label")
     time.sleep(1)
-    d.check(d.find("Profil 1", "image", timeout=1) and not any(e.name == "Hei, Ada!" for e in d.elements()),
+    d.check(d.find("Profil 1", "image", timeout=1) and not d.shows("Hei, Ada!"),
             "a tap on the name does not choose the profile")
     d.click("Profil 1", "image")
     d.find("Hei, Ada!")
     d.shot("greeting")
     main_screen(d, "Min side")
-    d.check(not any(e.name == "Legg til ny bruker" for e in d.elements()),
+    d.check(not d.shows("Legg til ny bruker"),
             "the main screen is Ada's (no offer of a new profile)")
     time.sleep(1)  # pictures
     d.shot("main-screen")

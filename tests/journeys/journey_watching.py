@@ -44,7 +44,7 @@ def into_main_screen(d, *arguments, **options):
     d.find(CHILD, "label")
     d.click("Profil 1")
     d.find("Min side", "push button", timeout=40)
-    d.wait_for("the quilt's tiles", lambda: len([e for e in d.elements() if e.name.startswith("Cell")]) >= 5)
+    d.wait_for("the quilt's tiles", lambda: d.count_named("Cell") >= 5)
 
 
 def control_text(d, label):
@@ -220,7 +220,7 @@ def drag_scrubber(d, to_value, what=None, arrived=None, timeout=5):
         return slider, start, (x + int(width * to_value), start[1])
 
     def value_of(slider):
-        value = d.read_element(slider, lambda s: s.queryValue().currentValue, "the scrubber's value")
+        value = d.read_element(slider, d.slider_value, "the scrubber's value")
         if value is None:
             d.fail("the scrubber is gone")
         return value
@@ -243,8 +243,8 @@ def guide_tiles(d, slider):
     """The live guide's tiles, left to right, each as its place, the element and what a reader
     says of it, read in one look: the buttons below the scrubber."""
     def look():
-        top, height = d.extents(slider)[1], d.extents(slider)[3]
-        buttons = [(d.extents(e), e) for e in d.walk() if e.getRoleName() == "push button"]
+        _, top, _, height = d.extents_now(slider)
+        buttons = [(d.extents_now(e), e) for e in d.walk() if e.getRoleName() == "push button"]
         return [(extents, e, d.reading(e)) for extents, e in buttons if extents[1] >= top + height]
 
     return sorted(d.read_tree("the guide's tiles", look), key=lambda tile: tile[0][0])
@@ -366,7 +366,7 @@ def live(d, data_root):
 
     # Back an hour: a third of the three-hour window.
     before = clock(d)
-    drag_scrubber(d, read(d)["Tidslinje"].queryValue().currentValue - 1 / 3)
+    drag_scrubber(d, d.read_element(read(d)[SLIDER], d.slider_value, "the scrubber's value") - 1 / 3)
     d.wait_for("the clock an hour back", lambda: near(apart_from_clock(d, before), 3600, 240), timeout=30)
     d.shot("an-hour-back")
     d.check("Direkte" not in read(d), "no live marker an hour back")
@@ -608,7 +608,7 @@ NO_CONNECTION = "Du er ikke koplet til nett"
 
 
 def quilt_cells(d):
-    return len([e for e in d.elements() if e.name.startswith("Cell")])
+    return d.count_named("Cell")
 
 
 def offline(d, data_root):

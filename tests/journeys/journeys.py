@@ -19,16 +19,22 @@ from desktop import Desktop, JourneyFailure, stored
 from journey_profiles import new_profile
 import journey_watching
 import journey_colours
+import journey_reads
 
 NORMAL = "--screen-reader=off"
 
 
-def is_tile(element):
-    return element.getRoleName() == "push button" and element.name.startswith("Cell")
+def is_tile(desktop, element):
+    return element.getRoleName() == "push button" and desktop.name(element).startswith("Cell")
+
+
+def tiles_of(desktop):
+    """The quilt's tiles among the shown elements, walked: for use inside a reading."""
+    return (e for e in desktop.walk() if is_tile(desktop, e))
 
 
 def quilt_tiles(desktop):
-    return desktop.read_tree("the quilt's tiles", lambda: [e for e in desktop.walk() if is_tile(e)])
+    return desktop.read_tree("the quilt's tiles", lambda: list(tiles_of(desktop)))
 
 
 def titles_heard(desktop):
@@ -36,9 +42,10 @@ def titles_heard(desktop):
     title they hold after their label ("Cell1, Tindra i Trollskogen"), read in one walk."""
     def look():
         heard, untitled = [], []
-        for tile in filter(is_tile, desktop.walk()):
+        for tile in tiles_of(desktop):
             title = " ".join(desktop.value(tile).split())
-            (heard if title and re.fullmatch(r"Cell\d+, " + re.escape(title), tile.name) else untitled).append(tile.name)
+            name = desktop.name(tile)
+            (heard if title and re.fullmatch(r"Cell\d+, " + re.escape(title), name) else untitled).append(name)
         return heard, untitled
 
     return desktop.read_tree("the titles the quilt's tiles say", look)
@@ -48,7 +55,7 @@ def live_tile(desktop):
     """The tile on air now, its value and its description, read in one walk; None where the quilt
     shows no such tile."""
     def look():
-        for tile in filter(is_tile, desktop.walk()):
+        for tile in tiles_of(desktop):
             description = desktop.description(tile)
             if description.endswith(" på TV nå"):
                 return tile, desktop.value(tile), description
@@ -63,7 +70,7 @@ def first_start(d, data_root):
     d.find("Legg til ny bruker", "push button")
     d.wait_for("the quilt's tiles", lambda: len(quilt_tiles(d)) >= 5)
     d.wait_for("the quilt's titles",
-               lambda: d.read_tree("the quilt's titles", lambda: any(d.value(tile) for tile in filter(is_tile, d.walk()))))
+               lambda: d.read_tree("the quilt's titles", lambda: any(d.value(tile) for tile in tiles_of(d))))
     time.sleep(2)  # pictures
     d.shot("main-screen")
     # The live tile lies further on: the quilt is dragged sideways until the reader names it.
@@ -94,7 +101,7 @@ def hears_the_titles(d):
 
 
 def tile_widths_and_heights(d):
-    return [d.extents(tile)[2:] for tile in quilt_tiles(d)]
+    return d.read_tree("the sizes of the quilt's tiles", lambda: [d.extents_now(tile)[2:] for tile in tiles_of(d)])
 
 
 def has_large_tiles(d):
@@ -141,8 +148,10 @@ def screen_reader(d, data_root):
     buttons = d.read_tree("the main screen's buttons", lambda: [d.label(e) for e in d.walk() if e.getRoleName() == "push button"])
     d.check("Søk" in buttons and "Legg til ny bruker" in buttons, "the main screen's buttons by their labels: %r" % buttons)
     search = d.find("Søk", "push button")
-    action = search.queryAction()
-    d.check(action.getName(0) == "Press", "press is the default action, found %r" % action.getName(0))
+    action = d.read_element(search, d.action, "the search button's actions")
+    d.check(action is not None, "the search button stays shown")
+    default = d.read_element(search, lambda e: d.action(e).getName(0), "the search button's default action")
+    d.check(default == "Press", "press is the default action, found %r" % default)
     d.wait_for("the quilt's normal layout with its large tiles", lambda: has_large_tiles(d))
     action.doAction(0)
     d.find("Lukk søk")
@@ -203,7 +212,7 @@ def search(d, data_root):
     d.shot("letters")
     d.click("b")
     d.find("Resultat 1")
-    titles = d.read_tree("the results' titles", lambda: [d.value(e) for e in d.walk() if e.name.startswith("Resultat ")])
+    titles = d.read_tree("the results' titles", lambda: [d.value(e) for e in d.walk() if d.name(e).startswith("Resultat ")])
     d.check(titles and all(t.lower().startswith("b") for t in titles), "titles under b, found %r" % titles)
     d.shot("letter-b")
     d.click("Tilbake")
@@ -232,7 +241,7 @@ def settings(d, data_root):
     d.start_app(data_root, NORMAL)
     d.click("Instillinger", "push button")
     instruction = d.find("For å gjøre endringer", prefix=True)
-    said = d.read_element(instruction, lambda e: e.name or d.value(e), "the gate's instruction")
+    said = d.read_element(instruction, lambda e: d.name(e) or d.value(e), "the gate's instruction")
     d.check(said, "the gate's instruction stays shown")
     way = GATE_DIRECTIONS[said.rsplit(" ", 1)[1]]
     d.shot("gate")
@@ -241,7 +250,7 @@ def settings(d, data_root):
     d.drag((512 + 150 * way[0], 384 + 150 * way[1]), (512 - 150 * way[0], 384 - 150 * way[1]), ctrl=True)
     time.sleep(0.8)
     d.find("Bare for voksne")
-    d.check(not any(e.name == "Lukk innstillinger" for e in d.elements()), "a wrong gesture leaves Settings closed")
+    d.check(not d.shows("Lukk innstillinger"), "a wrong gesture leaves Settings closed")
     d.shot("gate-still-shut")
     d.drag((512 - 150 * way[0], 384 - 150 * way[1]), (512 + 150 * way[0], 384 + 150 * way[1]), ctrl=True)
     d.find("Lukk innstillinger")
@@ -303,7 +312,7 @@ JOURNEYS = [
     ("settings", settings),
     ("new-profile", new_profile),
     ("colours", journey_colours.colours),
-] + journey_watching.JOURNEYS
+] + journey_watching.JOURNEYS + [("stopped", journey_reads.stopped)]
 
 
 def main():
@@ -323,8 +332,10 @@ def main():
             data_root = tempfile.mkdtemp(prefix="pobbo-journey-")
             started = time.time()
             try:
+                made_again = desktop.readings_made_again
                 journey(desktop, data_root)
-                print("PASS %s (%.0f s)" % (name, time.time() - started), flush=True)
+                print("PASS %s (%.0f s; readings of the tree made again: %d)"
+                      % (name, time.time() - started, desktop.readings_made_again - made_again), flush=True)
             except JourneyFailure as failure:
                 failures.append(name)
                 print("FAIL %s" % failure, flush=True)
@@ -339,6 +350,7 @@ def main():
                 shutil.rmtree(data_root, ignore_errors=True)
     finally:
         desktop.close()
+    print("Readings of the tree made again: %d in all" % desktop.readings_made_again)
     print("Journey pictures and app logs: %s" % arguments.out)
     return 1 if failures else 0
 

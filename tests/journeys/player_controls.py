@@ -31,7 +31,7 @@ AIMS = 6
 
 def slider_shown(d):
     """The scrubber while the controls are shown (one look at the tree), else None."""
-    return d.first(lambda e: e.name == SLIDER)
+    return d.first(lambda e: d.name(e) == SLIDER)
 
 
 def snapshot(d):

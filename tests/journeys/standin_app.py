@@ -81,31 +81,65 @@ class States:
         return state in self.states
 
 
+class Extents:
+    def __init__(self, x, y, width, height):
+        self.x, self.y, self.width, self.height = x, y, width, height
+
+
+class Application:
+    bus_name = ":1.42"
+
+
 class Element:
     """One of the overlay's elements on the bus, named by its label and then its value as the app
-    names them ("Programtittel, Tindra"). Asked while the app does not answer (`tree.mute`, or
-    `tree.mute_elements`), its name raises and its state reads as defunct, as libatspi gives them;
-    while `tree.texts_unanswered` lasts, each look-up of its text finds no text interface, as
-    libatspi reports an element whose interfaces it asked for and got no answer."""
+    names them ("Programtittel, Tindra"). Read through libatspi while the app does not answer
+    (`tree.mute`, or `tree.mute_elements`), it fails as libatspi does: its name and description
+    read as "", its state as defunct, and it has no interface of any kind (its role raises). Each
+    of `tree.names_unanswered` and `tree.components_unanswered`, while it lasts, takes one read of
+    a name (through libatspi or the bus) or of the component interface that gets no answer; while
+    `tree.texts_unanswered` lasts, each look-up of its text finds no text interface, as libatspi
+    reports an element whose interfaces it asked for and got no answer."""
+
+    paths = 0
 
     def __init__(self, tree, label, value=""):
         self.tree, self.label, self.value = tree, label, value
+        self.app = Application()
+        Element.paths += 1
+        self.path = "/org/a11y/atspi/accessible/%d" % Element.paths
 
-    @property
-    def name(self):
-        if self.tree.mute or self.tree.mute_elements:
+    def silent(self):
+        return self.tree.mute or self.tree.mute_elements
+
+    def spoken(self):
+        """The name, as the app gives it; raises where this read of it gets no answer."""
+        if self.silent():
+            raise no_reply()
+        if self.tree.names_unanswered:
+            self.tree.names_unanswered -= 1
             raise no_reply()
         return self.label + (", " + self.value if self.value else "")
 
+    @property
+    def name(self):
+        try:
+            return self.spoken()
+        except GLib.GError:
+            return ""
+
+    @property
+    def description(self):
+        return ""
+
     def getState(self):
-        if self.tree.mute or self.tree.mute_elements or (self not in self.tree.listed() and self.tree.let_go):
+        if self.silent() or (self not in self.tree.listed() and self.tree.let_go):
             return States(pyatspi.STATE_DEFUNCT)
         if self.tree.overlay.shown():
             return States(pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE)
         return States()
 
     def queryText(self):
-        if self.getRoleName() == "slider":
+        if self.silent() or self.getRoleName() == "slider":
             raise NotImplementedError  # a slider's value is a number
         if self.tree.texts_unanswered:
             self.tree.texts_unanswered -= 1
@@ -118,43 +152,88 @@ class Element:
 
         return Text()
 
+    def queryComponent(self):
+        if self.silent():
+            raise NotImplementedError
+        if self.tree.components_unanswered:
+            self.tree.components_unanswered -= 1
+            raise NotImplementedError
+        place = self.tree.listed().index(self) if self in self.tree.listed() else 0
+
+        class Component:
+            def getExtents(self, coordinates):
+                return Extents(100 * place, 600, 80, 40)
+
+        return Component()
+
     def getRoleName(self):
+        if self.silent():
+            raise no_reply()
         return "slider" if self.label == player_controls.SLIDER else "push button"
 
 
 class Window:
+    """The window as libatspi reads it: a count of -1 and no children while the app does not
+    answer."""
+
     def __init__(self, tree):
         self.tree = tree
 
     @property
     def childCount(self):
-        self.tree.overlay.clock.sleep(self.tree.read_seconds)
-        self.tree.happen()
-        if self.tree.mute:
-            raise no_reply()
-        return len(self.tree.listed())
+        return -1 if self.tree.mute else len(self.tree.listed())
 
     def getChildAtIndex(self, index):
         if self.tree.mute:
-            raise no_reply()
+            return None
         for what in self.tree.on_child.pop(index, []):
             what()
         listed = self.tree.listed()
         return listed[index] if index < len(listed) else None
 
 
+class Bus:
+    """The stand-in's answers to the reads made straight on the bus: each raises where the app
+    does not answer. Listing the window's elements takes `tree.read_seconds` of the clock."""
+
+    def __init__(self, tree):
+        self.tree = tree
+
+    def name(self, element):
+        return element.spoken()
+
+    def description(self, element):
+        element.spoken()
+        return ""
+
+    def current_value(self, element):
+        element.spoken()
+        return 0.5
+
+    def children(self, window):
+        self.tree.overlay.clock.sleep(self.tree.read_seconds)
+        self.tree.happen()
+        if self.tree.mute:
+            raise no_reply()
+        return [element.path for element in self.tree.listed()]
+
+    @staticmethod
+    def path(element):
+        return element.path
+
+
 class Tree:
     """What the app lists: the overlay's elements while it is shown, and a title always there,
     less those `gone`. `mute` makes every read fail; `mute_elements` only the reads of elements;
     `let_go` makes the overlay's elements, once hidden, answer no more (their views gone). Each
-    read of the list's length takes `read_seconds` (a whole walk reads it at its start and at its
-    end); `at(when, what)` makes something happen in the app at a time of the clock,
-    `as_walked(index, what)` as a walk reads that place of the list."""
+    listing of the window's elements takes `read_seconds`; `at(when, what)` makes something happen
+    in the app at a time of the clock, `as_walked(index, what)` as a walk reads that place of the
+    list."""
 
     def __init__(self, overlay):
         self.overlay = overlay
         self.mute = self.mute_elements = self.let_go = False
-        self.texts_unanswered = 0
+        self.texts_unanswered = self.names_unanswered = self.components_unanswered = 0
         self.read_seconds = 0.0
         self.title = Element(self, "Programtittel", "Tindra i Trollskogen")
         self.controls = [Element(self, player_controls.SLIDER), Element(self, "Lukk")]
@@ -192,6 +271,7 @@ class Desktop(desktop.Desktop):
 
     def __init__(self, tree):
         self.tree = tree
+        self.bus = Bus(tree)
         self.app = Process()
         self.journey, self.step = "stand-in", 0
         self.notes = []

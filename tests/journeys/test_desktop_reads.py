@@ -20,19 +20,32 @@ class ReadsOfTheTree(unittest.TestCase):
         self.slider = self.tree.controls[0]
 
     def test_reads_that_fail_are_never_an_absence(self):
-        # The list is read, its elements do not answer (a busy app): nothing reads as not there.
-        self.tree.mute_elements = True
-        looks = {
-            "first": (lambda: self.d.first(lambda e: e.name == player_controls.SLIDER), "Did not receive a reply"),
-            "showing": (lambda: self.d.showing(self.slider), "no answer for the state"),
-            "wait_gone": (lambda: self.d.wait_gone(player_controls.SLIDER, timeout=5), "Did not receive a reply"),
+        # libatspi gives what got no answer as values: "" names, a count of -1, no children. A
+        # silent app, or silent elements, or names alone left unanswered: nothing reads as not
+        # there, and the step fails with the read's error.
+        silences = {
+            "the whole app": lambda: setattr(self.tree, "mute", True),
+            "its elements": lambda: setattr(self.tree, "mute_elements", True),
+            "their names": lambda: setattr(self.tree, "names_unanswered", float("inf")),
         }
-        for name, (look, error) in looks.items():
-            with self.subTest(name):
-                with self.assertRaises(Failure) as failure:
-                    look()
-                self.assertIn("could not be read", str(failure.exception))
-                self.assertIn(error, str(failure.exception))
+        looks = {
+            "first": (lambda: self.d.first(lambda e: self.d.name(e) == player_controls.SLIDER), "Did not receive a reply"),
+            "shows": (lambda: self.d.shows(player_controls.SLIDER), "Did not receive a reply"),
+            "wait_gone": (lambda: self.d.wait_gone(player_controls.SLIDER, timeout=5), "Did not receive a reply"),
+            "count_named": (lambda: self.d.count_named("Tid"), "Did not receive a reply"),
+            "showing": (lambda: self.d.showing(self.slider), "no answer for the state|Did not receive a reply"),
+        }
+        for silence_name, silence in silences.items():
+            for name, (look, error) in looks.items():
+                if name == "showing" and silence_name == "their names":
+                    continue  # the state answers
+                with self.subTest(silence=silence_name, look=name):
+                    self.setUp()
+                    silence()
+                    with self.assertRaises(Failure) as failure:
+                        look()
+                    self.assertIn("could not be read", str(failure.exception))
+                    self.assertRegex(str(failure.exception), error)
 
     def test_a_read_that_fails_once_is_read_again(self):
         calls = {"n": 0}
@@ -40,10 +53,49 @@ class ReadsOfTheTree(unittest.TestCase):
         def busy_once(element):
             calls["n"] += 1
             self.tree.mute_elements = calls["n"] == 1
-            return element.name == player_controls.SLIDER
+            return self.d.name(element) == player_controls.SLIDER
 
         self.assertIs(self.d.first(busy_once), self.slider)
         self.assertTrue(self.d.showing(self.slider))
+
+    def test_a_name_not_given_once_is_read_again(self):
+        # libatspi reads an unanswered name as "": the title, listed first, would read as not shown.
+        looks = {
+            "shows": lambda: self.d.shows("Programtittel"),
+            "by_label": lambda: self.d.by_label().get("Programtittel") is self.tree.title,
+            "count_named": lambda: self.d.count_named("Programtittel") == 1,
+        }
+        for name, look in looks.items():
+            with self.subTest(name):
+                self.setUp()
+                self.tree.names_unanswered = 1
+                self.assertTrue(look())
+                self.assertEqual(self.tree.names_unanswered, 0)
+
+    def test_a_component_not_given_once_is_read_again(self):
+        # libatspi finds no component interface where its look-up of the interfaces got no answer.
+        steps = {
+            "extents": lambda: self.d.extents(self.slider) == (100, 600, 80, 40),
+            "centre": lambda: self.d.centre(self.slider) == (140, 620),
+            "silent": lambda: self.d.silent() == [],
+        }
+        for name, step in steps.items():
+            with self.subTest(name):
+                self.setUp()
+                self.tree.components_unanswered = 1
+                if name == "silent":
+                    self.tree.controls.append(Element(self.tree, ""))  # one element says nothing
+                    self.assertEqual(self.d.silent(), ["push button at (300, 600, 80, 40)"])
+                else:
+                    self.assertTrue(step())
+                self.assertEqual(self.tree.components_unanswered, 0)
+
+    def test_a_place_asked_of_an_element_gone_fails_the_step(self):
+        self.tree.gone.append(self.slider)
+        self.tree.components_unanswered = float("inf")  # an element gone answers no more
+        with self.assertRaises(Failure) as failure:
+            self.d.centre(self.slider)
+        self.assertIn("no longer shown", str(failure.exception))
 
     def test_a_list_that_changed_under_the_walk_is_read_again(self):
         # The title leaves as the walk stands at the place after it: the slider moves down to the
@@ -55,9 +107,14 @@ class ReadsOfTheTree(unittest.TestCase):
             title_leaves()
             self.tree.controls += [Element(self.tree, "Spill av"), Element(self.tree, "Direkte")]
 
-        changes = {"a place left empty at the end": title_leaves, "the length changed": title_leaves_two_arrive}
+        def title_leaves_one_arrives():
+            title_leaves()
+            self.tree.controls.append(Element(self.tree, "Spill av"))
+
+        changes = {"a place left empty at the end": title_leaves, "the length changed": title_leaves_two_arrive,
+                   "the length kept": title_leaves_one_arrives}
         looks = {
-            "first": lambda: self.d.first(lambda e: e.name == player_controls.SLIDER) is self.slider,
+            "first": lambda: self.d.first(lambda e: self.d.name(e) == player_controls.SLIDER) is self.slider,
             "by_label": lambda: self.d.by_label().get(player_controls.SLIDER) is self.slider,
             "elements": lambda: self.slider in self.d.elements(),
         }
@@ -111,14 +168,14 @@ class ReadsOfTheTree(unittest.TestCase):
         self.tree.let_go = True
         self.overlay.hide(self.clock.time())
         self.assertFalse(self.d.showing(self.slider))
-        self.assertIsNone(self.d.first(lambda e: e.name == player_controls.SLIDER))
+        self.assertIsNone(self.d.first(lambda e: self.d.name(e) == player_controls.SLIDER))
         self.d.wait_gone(player_controls.SLIDER, timeout=1)
 
     def test_the_journeys_own_errors_pass_through(self):
         with self.assertRaises(AttributeError):
             self.d.first(lambda e: e.nmae == player_controls.SLIDER)
         with self.assertRaises(TypeError):
-            self.d.first(lambda e: e.name > None)
+            self.d.first(lambda e: self.d.name(e) > None)
 
 
 if __name__ == "__main__":

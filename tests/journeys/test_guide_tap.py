@@ -26,7 +26,7 @@ class ControlsHideAfterTheGuideTap(unittest.TestCase):
         `restarts`, the app restarts the idle timer). Readings take 0.2 s each."""
         overlay = Overlay(self.clock, shown=True, idle=idle)
         tree = Tree(overlay)
-        tree.read_seconds = 0.1  # read at the start and at the end of each walk
+        tree.read_seconds = 0.2  # each walk lists the elements at its start
         play = Element(tree, journey_watching.AfterTheGuideTap.PLAY)
         hour_back = journey_watching.time_of_day() - 3600
         tree.controls.append(Element(tree, "Medgått tid", spoken(hour_back)))

@@ -207,6 +207,14 @@ def near(seconds, target, within):
     return seconds is not None and abs(seconds - target) < within
 
 
+def scrubber_value(d, slider):
+    """Where the scrubber stands (0..1), read now."""
+    value = d.read_element(slider, d.slider_value, "the scrubber's value")
+    if value is None:
+        d.fail("the scrubber is gone")
+    return value
+
+
 def drag_scrubber(d, to_value, what=None, arrived=None, timeout=5):
     """Drags the scrubber's thumb to a value (0..1) of its width; past 1 overshoots the end. The
     drag has arrived when `arrived` holds for the scrubber's value (by default: within 0.05 of
@@ -216,21 +224,15 @@ def drag_scrubber(d, to_value, what=None, arrived=None, timeout=5):
 
     def aim(slider):
         x, y, width, height = d.extents(slider)
-        start = (x + int(width * value_of(slider)), y + height // 2)
+        start = (x + int(width * scrubber_value(d, slider)), y + height // 2)
         return slider, start, (x + int(width * to_value), start[1])
-
-    def value_of(slider):
-        value = d.read_element(slider, d.slider_value, "the scrubber's value")
-        if value is None:
-            d.fail("the scrubber is gone")
-        return value
 
     def drag(aimed):
         dragged["slider"] = aimed[0]
         d.drag(aimed[1], aimed[2], hold=0.3)
 
     on_controls(d, what or "the scrubber dragged to %.2f" % to_value, aim, drag,
-                lambda: arrived(value_of(dragged["slider"])), timeout=timeout)
+                lambda: arrived(scrubber_value(d, dragged["slider"])), timeout=timeout)
     return dragged["slider"]
 
 
@@ -366,7 +368,7 @@ def live(d, data_root):
 
     # Back an hour: a third of the three-hour window.
     before = clock(d)
-    drag_scrubber(d, d.read_element(read(d)[SLIDER], d.slider_value, "the scrubber's value") - 1 / 3)
+    drag_scrubber(d, scrubber_value(d, read(d)[SLIDER]) - 1 / 3)
     d.wait_for("the clock an hour back", lambda: near(apart_from_clock(d, before), 3600, 240), timeout=30)
     d.shot("an-hour-back")
     d.check("Direkte" not in read(d), "no live marker an hour back")

@@ -33,9 +33,10 @@ class ListChanged(Exception):
 # Every read of the tree that failed: a reading that meets one is made again whole.
 FAILED_READS = READ_ERRORS + (Unanswered, ListChanged)
 
-# How long a call waits for the app's answer, in ms, after its first seconds (libatspi's own
-# default). POBBO_JOURNEYS_CALL_TIMEOUT_MS sets it for a measure.
-CALL_TIMEOUT_MS = int(os.environ.get("POBBO_JOURNEYS_CALL_TIMEOUT_MS", "800"))
+# How long a call waits for the app's answer, in ms, after its first seconds: libatspi's own 0.8 s
+# has an app busy on a loaded machine read again about twice as often (all the journeys side by
+# side at 800 and 3000 ms, every core busy). POBBO_JOURNEYS_CALL_TIMEOUT_MS sets it for a measure.
+CALL_TIMEOUT_MS = int(os.environ.get("POBBO_JOURNEYS_CALL_TIMEOUT_MS", "3000"))
 # How long after an app's start its calls may wait, as libatspi lets them: a starting app is busy.
 STARTUP_MS = 15000
 

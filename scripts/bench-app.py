@@ -23,14 +23,16 @@ Starts the loopback catalogue server, fills a data root with one profile and war
     window on a virtual X server, on a private session bus whose accessibility bus is on with a
     client listening to every application's events (as a screen reader does, and as the journeys
     run the app): from an idle main screen 12 s after the start, 1 s into a first start with a
-    fresh registry, and 0.5 s into a play (from the player's "setting up the stream") of the
-    lowest quality pinned in the user defaults, whose master playlist a second server answers
-    10 s late (--late-master-playlists): the app is still reading it when told to quit (the
-    app logs nothing nearer the request than that line). Every run counts: one that ended before
-    it was told to, had to be killed 30 s after SIGTERM, ended with a status other than 0 (the
-    app's termination handler ends it with 0) or never logged its line fails its row
-    ("quit_NAME_failed": "1 of 3 runs killed 30 s after SIGTERM"), which then has no median and
-    no worst. Rows: quit_idle_*, quit_first_start_*, quit_late_master_playlist_*.
+    fresh registry, and 0.5 s into the read of the master playlist of the lowest quality pinned
+    in the user defaults (from the app's "reading the master playlist of a pinned quality", logged
+    only as that read starts), a playlist a second server answers 10 s late
+    (--late-master-playlists): the app is still reading it when told to quit. Every run counts:
+    one that ended before it was told to, had to be killed 30 s after SIGTERM, ended with a status
+    other than 0 (the app's termination handler ends it with 0) or never logged its line (a play
+    that read no pinned playlist) fails its row ("quit_NAME_failed": "1 of 3 runs killed 30 s
+    after SIGTERM"), which then has no median and no worst. A quit's goal holds for every run, so
+    its row is judged on its worst run (quit_verdict), the median only shown.
+    Rows: quit_idle_*, quit_first_start_*, quit_late_master_playlist_*.
 Writes one JSON object of rows to the file named by its first argument; a third argument names
 the groups of measures to take (comma-separated: start, video, gaps, quit; default all).
 
@@ -57,8 +59,10 @@ PROGRAMME = "FILM90000001"
 PLAYED_SECONDS = 2.0
 GAP_WINDOW_MS = 8000.0
 LOWEST_QUALITY = 1  # the user default "defaultVideoQuality": 0 automatic, 1 lowest, 2 highest
-LATE_PLAY_SECONDS = 0.5  # SIGTERM this long after the play set up its stream
+LATE_PLAY_SECONDS = 0.5  # SIGTERM this long after the play started its read of the pinned master playlist
 LATE_MASTER_SECONDS = 10  # how late that play's master playlist is answered: past the app's 3 s wait for it
+# What the app logs, off the main thread, as a pinned quality's read of the master playlist starts.
+PINNED_READ_LINE = "reading the master playlist of a pinned quality"
 build = os.environ.get("POBBO_BUILD_DIR", "build")
 app = os.path.join(build, "src", "pobbo")
 server_program = os.path.join(build, "tools", "catalogue-server", "pobbo-catalogue-server")
@@ -315,6 +319,15 @@ def quit_ms(env, arguments, after_seconds, after_line=None, kill_after=30.0, roo
     return QuitRun(ended - sent, end_status(process.returncode))
 
 
+def late_play_quit(env, root, **timing):
+    """One run of the quit during a slow playlist read: a play on the data root `root` (a pinned
+    quality in its user defaults), sent SIGTERM LATE_PLAY_SECONDS after the start of its read of the
+    master playlist, on its background thread. A play that reads none never logs that line, and
+    fails the run. `timing`: quit_ms's kill_after and line_timeout."""
+    return quit_ms(env, ["--open-program=" + PROGRAMME, "--plays=1"], LATE_PLAY_SECONDS, after_line=PINNED_READ_LINE,
+                   root=root, **timing)
+
+
 def quit_rows(name, runs):
     """The JSON rows of one quit measure. The median and the worst only when every run was a clean
     quit: a partial set would pass for a whole one. Otherwise "quit_NAME_failed" says how many runs
@@ -327,6 +340,20 @@ def quit_rows(name, runs):
         "quit_%s_failed" % name: "; ".join("%d of %d runs %s" % (count, len(runs), why)
                                            for why, count in failures.items()) or None,
     }
+
+
+def quit_verdict(rows, name, goal_ms):
+    """The "met" column of the quit row `name` of `rows` (as quit_rows makes them). The goal holds
+    for every run, so the worst run is judged, not the median, among whose quick runs a slow one
+    would pass unseen: "yes" or "NO". A row with a failed run fails outright ("NO: 1 of 3 runs
+    killed 30 s after SIGTERM"); one without runs is "?"."""
+    failed = rows.get("quit_%s_failed" % name)
+    if failed:
+        return "NO: " + failed
+    worst = rows.get("quit_%s_worst_ms" % name)
+    if worst is None:
+        return "?"
+    return "yes" if worst <= goal_ms else "NO"
 
 
 def write_integer_default(root, key, value):
@@ -370,10 +397,7 @@ def quit_times(work, repetitions, late_base):
         idle = [quit_ms(desktop.env, ["--open-main-screen"], 12) for _ in range(repetitions)]
         first = [quit_ms(dict(desktop.env, GST_REGISTRY=os.path.join(work, "registry-quit-%d.bin" % run)), [], 1)
                  for run in range(repetitions)]
-        # From the player's "setting up the stream", logged as it hands the master playlist's read
-        # to a background thread: the app logs nothing nearer the request.
-        late = [quit_ms(late_env, ["--open-program=" + PROGRAMME, "--plays=1"], LATE_PLAY_SECONDS,
-                        after_line="setting up the stream", root=pinned_root) for _ in range(repetitions)]
+        late = [late_play_quit(late_env, pinned_root) for _ in range(repetitions)]
     finally:
         load.terminate()
         load.wait()
@@ -383,7 +407,7 @@ def quit_times(work, repetitions, late_base):
         return ", ".join("%.0f" % run.ms if not run.failure else run.failure for run in runs)
 
     print("quit (ms) with every core busy, accessibility bus on and listened to: idle main screen %s; "
-          "1 s into a first start %s; %g s into a play of a pinned quality, master playlist late %s"
+          "1 s into a first start %s; %g s into the read of a pinned quality's master playlist, answered late %s"
           % (shown(idle), shown(first), LATE_PLAY_SECONDS, shown(late)), file=sys.stderr)
     return idle, first, late
 

@@ -4,6 +4,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,6 +18,8 @@
 #include <mutex>
 
 using platform::media::HlsVariant;
+
+Q_LOGGING_CATEGORY(lcQuality, "pobbo.player.quality")
 
 namespace {
 
@@ -49,6 +52,11 @@ std::optional<QByteArray> fetchOnThisThread(const QUrl& url, int timeoutMs)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutMs);
 
+    // Only a pinned quality reads the master playlist: the bench times a quit during this read
+    // from here (CLOCK_MONOTONIC, as every "at monotonic" line).
+    qCInfo(lcQuality).noquote() << QStringLiteral("reading the master playlist of a pinned quality at monotonic %1 ms")
+                                       .arg(std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now().time_since_epoch()).count(), 0, 'f', 1);
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
     QNetworkReply* const replyPtr = reply.get();
     QEventLoop loop;

@@ -30,7 +30,8 @@ public:
     // playlistFetchTimeout() (plus a moment to wind down); the fetch runs on a background
     // thread with an event loop of its own, so the main thread's loop is never run from here.
     // When the playlist cannot be fetched or parsed, or has no variant with "avc1" in its
-    // codecs, `url` comes back unchanged.
+    // codecs, `url` comes back unchanged. The fetch's start is logged ("reading the master
+    // playlist of a pinned quality at monotonic N ms", category pobbo.player.quality).
     static QUrl assetURLForQuality(qlonglong quality, const QUrl& url);
     // The same, fetching on the calling thread with an event loop of its own: for a background
     // thread, never the main one (the wait would stall it).

@@ -7,7 +7,9 @@
 #include "player/StreamQuality.h"
 #include "player/ZULPlayer.h"
 #include "support/CatalogueServerFixture.h"
+#include "support/LogCapture.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include <chrono>
@@ -289,6 +291,34 @@ TEST_F(PinnedEngineLoad, ThePlaylistIsReadOffTheMainThreadAndAnOutrunLoadIsDropp
     load(QStringLiteral("auto=1"));
     EXPECT_EQ(requestedAssets().last(), master("auto=1").toString());
     EXPECT_EQ(server.requestsTo(kMasterPath).size(), 3);
+}
+
+// The line the bench times a quit during a slow playlist read from: written as a pinned quality's
+// read starts, on the clock the bench reads, and never for automatic quality, which reads nothing.
+TEST_F(PinnedEngineLoad, OnlyAPinnedQualityLogsTheStartOfItsPlaylistRead)
+{
+    LogCapture log;
+    const auto monotonicMs = [] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+
+    platform::UserDefaults::standard().setInteger(StreamQuality::Automatic, StreamQuality::defaultsKey);
+    load(QStringLiteral("auto=1"));
+    ASSERT_EQ(requestedAssets().size(), 1);
+
+    platform::UserDefaults::standard().setInteger(StreamQuality::Lowest, StreamQuality::defaultsKey);
+    const double before = monotonicMs();
+    load(QStringLiteral("pinned=1"));
+    ASSERT_TRUE(waitFor([&] { return requestedAssets().size() == 2; }, 10));
+    const double after = monotonicMs();
+
+    const QStringList lines = log.messages("pobbo.player.quality");
+    ASSERT_EQ(lines.size(), 1) << lines.join(" | ").toStdString();
+    const QRegularExpressionMatch match =
+        QRegularExpression("^reading the master playlist of a pinned quality at monotonic ([0-9]+\\.[0-9]) ms$").match(lines.first());
+    ASSERT_TRUE(match.hasMatch()) << lines.first().toStdString();
+    EXPECT_GE(match.captured(1).toDouble(), before - 0.1);
+    EXPECT_LE(match.captured(1).toDouble(), after);
 }
 
 } // namespace

@@ -19,9 +19,9 @@
 
 using platform::media::HlsVariant;
 
-Q_LOGGING_CATEGORY(lcQuality, "pobbo.player.quality")
-
 namespace {
+
+Q_LOGGING_CATEGORY(lcQuality, "pobbo.player.quality")
 
 // The query components an earlier pinning left in a URL, by name.
 const QStringList pinningNames { QStringLiteral("b"), QStringLiteral("__b__"), QStringLiteral("__a__") };

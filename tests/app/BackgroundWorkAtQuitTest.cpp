@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,13 +235,18 @@ protected:
 } // namespace
 
 // The fetch gives up after its own limit (3 s), inside the quit's wait for writes (5 s): a quit
-// that waited for it would find the stream loaded unpinned once the fetch gave up.
+// that waited for it would find the stream loaded unpinned once the fetch gave up. With no write
+// to wait for, the quit is over in well under a second, however busy the machine: far from the
+// fetch's 3 s.
 TEST_F(QuitDuringAPinnedLoad, TheQuitDoesNotWaitForTheHeldPlaylist)
 {
     play();
     ASSERT_TRUE(TestLoop::processEventsUntil([&] { return server.heldCount() == 1; }));
 
+    QElapsedTimer quit;
+    quit.start();
     EXPECT_EQ(finishBackgroundWorkAtQuit().cut, QStringList());
+    EXPECT_LT(quit.elapsed(), 1000);
 
     // Back with the request still held: the fetch has not given up...
     QCoreApplication::processEvents();

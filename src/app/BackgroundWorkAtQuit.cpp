@@ -1,19 +1,19 @@
 #include "app/BackgroundWorkAtQuit.h"
 
-#include "platform/core/BackgroundQueue.h"
-
 #include <QLoggingCategory>
 
 namespace {
 Q_LOGGING_CATEGORY(lcQuit, "pobbo.app.quit")
 }
 
-QStringList finishBackgroundWorkAtQuit(int writeWaitMs)
+platform::BackgroundQueue::WritesAtQuit finishBackgroundWorkAtQuit(int writeWaitMs)
 {
     platform::BackgroundQueue::dropPendingReads();
-    const QStringList cut = platform::BackgroundQueue::waitForWrites(writeWaitMs);
-    if (!cut.isEmpty())
+    const auto writes = platform::BackgroundQueue::waitForWrites(writeWaitMs, [](const QString& name) {
+        qCWarning(lcQuit).noquote() << QStringLiteral("not started, asked after the quit's wait for writes: %1").arg(name);
+    });
+    if (writes.ranOut)
         qCWarning(lcQuit).noquote() << QStringLiteral("the quit's wait for writes ran out after %1 ms; cut: %2")
-                                           .arg(QString::number(writeWaitMs), cut.join(QStringLiteral(", ")));
-    return cut;
+                                           .arg(QString::number(writes.waitedMs), writes.cut.join(QStringLiteral(", ")));
+    return writes;
 }

@@ -1,5 +1,5 @@
-// The background work at a quit: reads are let go, writes to disk are waited for, and a wait
-// that runs out says in the log what it cut.
+// The background work at a quit: reads are let go, writes to disk are waited for, a wait that
+// runs out says in the log what it cut, and a write asked for after the wait is logged, unrun.
 
 #include "HeldRequestServer.h"
 #include "LogCapture.h"
@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,10 +62,24 @@ void holdEveryReadThread(const Gate& gate)
         BackgroundQueue::run([opening = gate.opening()] { opening.wait(); });
 }
 
+// A quit's wait leaves the queue taking no writes; the tests go on after it.
 class BackgroundWorkAtQuit : public ::testing::Test {
 protected:
-    void TearDown() override { ASSERT_TRUE(BackgroundQueue::waitForIdle()); }
+    void TearDown() override
+    {
+        ASSERT_TRUE(BackgroundQueue::waitForIdle());
+        BackgroundQueue::takeWritesAgainForTests();
+    }
 };
+
+// A read under way (a picture being decoded) that queues its write once the gate opens.
+void readThatWritesOnceOpened(const Gate& gate, const QString& writeName, std::atomic<bool>& written)
+{
+    BackgroundQueue::run([opening = gate.opening(), writeName, &written] {
+        opening.wait();
+        BackgroundQueue::write(writeName, [&written] { written = true; });
+    });
+}
 
 } // namespace
 
@@ -106,8 +121,9 @@ TEST_F(BackgroundWorkAtQuit, TheCachesWritesReachTheDiskWhileEveryReadIsHeld)
         Gate reads;
         holdEveryReadThread(reads);
         c.askForTheWrite();
-        EXPECT_EQ(finishBackgroundWorkAtQuit(), QStringList());
+        EXPECT_EQ(finishBackgroundWorkAtQuit().cut, QStringList());
         EXPECT_TRUE(c.isOnDisk());
+        BackgroundQueue::takeWritesAgainForTests();
     }
 }
 
@@ -124,27 +140,55 @@ TEST_F(BackgroundWorkAtQuit, AWriteUnderWayIsWaitedFor)
     while (!writing)
         QThread::yieldCurrentThread();
 
-    EXPECT_EQ(finishBackgroundWorkAtQuit(), QStringList());
+    EXPECT_EQ(finishBackgroundWorkAtQuit().cut, QStringList());
     EXPECT_TRUE(written);
     EXPECT_EQ(log.messages("pobbo.app.quit"), QStringList());
 }
 
+// The wait ends in time; a read under way then queues its write: nothing was cut, and the write
+// is named in the log as asked after the wait, and never run.
+TEST_F(BackgroundWorkAtQuit, AWriteAskedRightAfterAWaitDoneInTimeIsLoggedAndNotRun)
+{
+    LogCapture log;
+    Gate read;
+    std::atomic<bool> written { false };
+    readThatWritesOnceOpened(read, "image cache picture p1 at width 300", written);
+
+    const auto writes = finishBackgroundWorkAtQuit();
+    read.open();
+    ASSERT_TRUE(BackgroundQueue::waitForIdle());
+
+    EXPECT_EQ(writes.cut, QStringList());
+    EXPECT_FALSE(written);
+    EXPECT_EQ(log.messages("pobbo.app.quit"),
+              QStringList { "not started, asked after the quit's wait for writes: image cache picture p1 at width 300" });
+}
+
+// The wait runs out: the log gives the time it lasted and names what was unfinished then; a write
+// a read asks for after it is not among them, and is logged on its own and never run.
 TEST_F(BackgroundWorkAtQuit, AWaitThatRunsOutLogsTheNameOfEveryWriteItCut)
 {
     LogCapture log;
     Gate writes;
+    Gate read;
     const QStringList names { "JSON cache", "image cache picture p1 at width 300", "now-playing artwork a.png" };
     for (const QString& name : names)
         BackgroundQueue::write(name, [opening = writes.opening()] { opening.wait(); });
+    std::atomic<bool> lateWritten { false };
+    readThatWritesOnceOpened(read, "image cache picture p2 at width 300", lateWritten);
 
-    const QStringList cut = finishBackgroundWorkAtQuit(50);
+    const auto result = finishBackgroundWorkAtQuit(50);
+    read.open();
     writes.open();
+    ASSERT_TRUE(BackgroundQueue::waitForIdle());
 
-    EXPECT_EQ(cut, names);  // under way or still queued, in the order they were asked for
-    ASSERT_EQ(log.messages("pobbo.app.quit").size(), 1);
-    const QString line = log.messages("pobbo.app.quit").first();
-    EXPECT_TRUE(line.contains("ran out after 50 ms")) << line.toStdString();
-    EXPECT_TRUE(line.endsWith("cut: " + names.join(", "))) << line.toStdString();
+    EXPECT_EQ(result.cut, names);  // under way or still queued, in the order they were asked for
+    EXPECT_GE(result.waitedMs, 50);
+    EXPECT_FALSE(lateWritten);
+    const QStringList lines = log.messages("pobbo.app.quit");
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QString("the quit's wait for writes ran out after %1 ms; cut: %2").arg(result.waitedMs).arg(names.join(", ")));
+    EXPECT_EQ(lines[1], "not started, asked after the quit's wait for writes: image cache picture p2 at width 300");
 }
 
 namespace {
@@ -191,13 +235,18 @@ protected:
 } // namespace
 
 // The fetch gives up after its own limit (3 s), inside the quit's wait for writes (5 s): a quit
-// that waited for it would find the stream loaded unpinned once the fetch gave up.
+// that waited for it would find the stream loaded unpinned once the fetch gave up. With no write
+// to wait for, the quit is over in well under a second, however busy the machine: far from the
+// fetch's 3 s.
 TEST_F(QuitDuringAPinnedLoad, TheQuitDoesNotWaitForTheHeldPlaylist)
 {
     play();
     ASSERT_TRUE(TestLoop::processEventsUntil([&] { return server.heldCount() == 1; }));
 
-    EXPECT_EQ(finishBackgroundWorkAtQuit(), QStringList());
+    QElapsedTimer quit;
+    quit.start();
+    EXPECT_EQ(finishBackgroundWorkAtQuit().cut, QStringList());
+    EXPECT_LT(quit.elapsed(), 1000);
 
     // Back with the request still held: the fetch has not given up...
     QCoreApplication::processEvents();

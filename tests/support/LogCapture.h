@@ -5,8 +5,9 @@
 
 #include <QtGlobal>
 
-// Collects every message logged (any category, any level, any thread) while it lives, in place
-// of the handler that was there before. One at a time.
+// Collects every message logged (any category, any level, any thread) while it lives, and hands
+// each on to the handler that was there before, so that a test's log still shows in its output.
+// One at a time: a second one while one is open ends the test program with a message saying so.
 class LogCapture {
 public:
     LogCapture();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -17,7 +18,8 @@ public:
     // wait for it when it has.
     static void run(std::function<void()> work);
     // Work that writes to disk; a quit waits for it. `name` tells the log what the quit cut when
-    // its wait ran out before the work finished.
+    // its wait ran out before the work finished, or what it did not start when asked for after
+    // that wait.
     static void write(const QString& name, std::function<void()> work);
 
     // Waits until no work of either kind is left, work queued meanwhile included; for tests.
@@ -27,9 +29,19 @@ public:
     // Drops the reads and computations not started yet: their work is destroyed unrun, on the
     // calling thread. Those under way go on.
     static void dropPendingReads();
-    // Waits at most `timeoutMs` for the writes, queued and under way. Returns the names of those
-    // that have not finished, in the order they were queued; empty when every write is done.
-    static QStringList waitForWrites(int timeoutMs);
+    struct WritesAtQuit {
+        qint64 waitedMs = 0;  // how long the wait lasted
+        bool ranOut = false;  // it ended at its limit with writes unfinished
+        QStringList cut;      // those writes, queued or under way then, in the order they were queued
+    };
+    // Waits at most `timeoutMs` for the writes, queued and under way, then takes no more: in the
+    // same step as the wait ends, so that a write is either waited for (and named as cut if the
+    // wait ran out) or asked for after the wait. One asked for after it (a read under way, which
+    // the quit does not wait for, storing what it read) is destroyed unrun on the thread that
+    // asked, and its name handed to `askedAfterTheWait` there, however long after the return.
+    static WritesAtQuit waitForWrites(int timeoutMs, std::function<void(const QString& name)> askedAfterTheWait = {});
+    // Takes writes again after a quit's wait; for tests, which go on after one.
+    static void takeWritesAgainForTests();
 };
 
 } // namespace platform

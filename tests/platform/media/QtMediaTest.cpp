@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TestLoop.h"
+
+#include "platform/core/Bundle.h"
 #include "platform/media/Asset.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/media/Player.h"
@@ -9,10 +12,15 @@
 
 #include <gst/gst.h>
 
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QSoundEffect>
 #include <QUrl>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -21,52 +29,81 @@ using namespace platform;
 
 namespace {
 
-// A device provider that lists nothing but video outputs, as a GPU's does; it notes whether any
-// device monitor ever started or probed it.
-std::atomic<bool> standInStarted { false };
+// Two stand-in device providers that note whether any device monitor ever started or probed
+// them: one that lists nothing but video outputs, as a GPU's does (left out), and one that lists
+// sound outputs (kept: the app takes those). Every way into Qt's media starts its monitor, which
+// starts the second.
+std::atomic<bool> videoOutputsStarted { false };
+std::atomic<bool> soundOutputsStarted { false };
 
-struct StandInProvider {
-    GstDeviceProvider parent;
-};
-struct StandInProviderClass {
-    GstDeviceProviderClass parent;
-};
+void stop(GstDeviceProvider*) { }
 
-G_DEFINE_TYPE(StandInProvider, stand_in_provider, GST_TYPE_DEVICE_PROVIDER)
-
-gboolean standInStart(GstDeviceProvider*)
+template <std::atomic<bool>& started>
+gboolean noteStarted(GstDeviceProvider*)
 {
-    standInStarted = true;
+    started = true;
     return TRUE;
 }
 
-void standInStop(GstDeviceProvider*) { }
-
-GList* standInProbe(GstDeviceProvider*)
+template <std::atomic<bool>& started>
+GList* noteProbed(GstDeviceProvider*)
 {
-    standInStarted = true;
+    started = true;
     return nullptr;
 }
 
-void stand_in_provider_class_init(StandInProviderClass* type)
+template <std::atomic<bool>& started>
+void setUpStandIn(GstDeviceProviderClass* provider, const char* name, const char* classes)
 {
-    auto* provider = GST_DEVICE_PROVIDER_CLASS(type);
-    provider->start = standInStart;
-    provider->stop = standInStop;
-    provider->probe = standInProbe;
-    gst_device_provider_class_set_static_metadata(provider, "Stand-in video outputs", "Sink/Video",
-                                                  "Lists the displays of a stand-in GPU", "Pobbo tests");
+    provider->start = noteStarted<started>;
+    provider->stop = stop;
+    provider->probe = noteProbed<started>;
+    gst_device_provider_class_set_static_metadata(provider, name, classes, "A stand-in's devices", "Pobbo tests");
 }
 
-void stand_in_provider_init(StandInProvider*) { }
+struct VideoOutputsStandIn {
+    GstDeviceProvider parent;
+};
+struct VideoOutputsStandInClass {
+    GstDeviceProviderClass parent;
+};
+G_DEFINE_TYPE(VideoOutputsStandIn, video_outputs_stand_in, GST_TYPE_DEVICE_PROVIDER)
+void video_outputs_stand_in_class_init(VideoOutputsStandInClass* type)
+{
+    setUpStandIn<videoOutputsStarted>(GST_DEVICE_PROVIDER_CLASS(type), "Stand-in video outputs", "Sink/Video");
+}
+void video_outputs_stand_in_init(VideoOutputsStandIn*) { }
 
-void installStandInProvider()
+struct SoundOutputsStandIn {
+    GstDeviceProvider parent;
+};
+struct SoundOutputsStandInClass {
+    GstDeviceProviderClass parent;
+};
+G_DEFINE_TYPE(SoundOutputsStandIn, sound_outputs_stand_in, GST_TYPE_DEVICE_PROVIDER)
+void sound_outputs_stand_in_class_init(SoundOutputsStandInClass* type)
+{
+    setUpStandIn<soundOutputsStarted>(GST_DEVICE_PROVIDER_CLASS(type), "Stand-in sound outputs", "Audio/Sink");
+}
+void sound_outputs_stand_in_init(SoundOutputsStandIn*) { }
+
+void installStandInProviders()
 {
     gst_init(nullptr, nullptr);
     static std::once_flag once;
     std::call_once(once, [] {
-        gst_device_provider_register(nullptr, "pobbostandinvideooutputs", GST_RANK_PRIMARY, stand_in_provider_get_type());
+        gst_device_provider_register(nullptr, "pobbostandinvideooutputs", GST_RANK_PRIMARY, video_outputs_stand_in_get_type());
+        gst_device_provider_register(nullptr, "pobbostandinsoundoutputs", GST_RANK_PRIMARY, sound_outputs_stand_in_get_type());
     });
+}
+
+// Ends the child with what its monitor started, for the parent to match.
+[[noreturn]] void exitWithWhatStarted()
+{
+    std::fprintf(stderr, "video outputs %s, sound outputs %s\n", videoOutputsStarted ? "started" : "not started",
+                 soundOutputsStarted ? "started" : "not started");
+    std::fflush(stderr);
+    std::_Exit(0);
 }
 
 struct WayIn {
@@ -79,8 +116,8 @@ struct WayIn {
 // Qt's media integration starts a monitor of every device with its first media object or device
 // list, and keeps it for as long as the app runs; a provider of video outputs started there maps
 // a GPU's drivers (or a software renderer and its compiler). Whichever way the app comes in
-// first, that provider is never started. Each way in a process of its own, as the integration
-// starts once per process.
+// first, that provider is never started, while the sound outputs' provider is: the way in did
+// reach Qt's media. Each way in a process of its own, as the integration starts once per process.
 TEST(QtMediaDeathTest, NoWayIntoQtsMediaStartsAProviderOfVideoOutputs)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -93,28 +130,58 @@ TEST(QtMediaDeathTest, NoWayIntoQtsMediaStartsAProviderOfVideoOutputs)
         {"a player", [] { media::Player player; }},
         {"the warm-up's first player", [] { media::QtPlaybackBackend::warmUp(); }},
         {"the list of cameras", [] { services::QtCameraBackend().devices(); }},
-        {"a sound", [] {
-             services::SystemSound::shared().setOutputEnabled(true);
-             services::SystemSound::shared().playSound(QStringLiteral("Blink"), QStringLiteral("wav"));
-         }},
     };
     for (const WayIn& wayIn : waysIn) {
         SCOPED_TRACE(wayIn.name);
         EXPECT_EXIT(
             {
-                installStandInProvider();
+                installStandInProviders();
                 wayIn.enter();
-                std::_Exit(standInStarted ? 1 : 0);
+                exitWithWhatStarted();
             },
-            testing::ExitedWithCode(0), "");
+            testing::ExitedWithCode(0), "video outputs not started, sound outputs started");
     }
-    // The stand-in is what Qt's monitor would start: a media object made around the one way in
-    // starts it.
+    // The video outputs' stand-in is what Qt's monitor would start: a media object made around
+    // the one way in starts it.
     EXPECT_EXIT(
         {
-            installStandInProvider();
+            installStandInProviders();
             QMediaPlayer bare;
-            std::_Exit(standInStarted ? 1 : 0);
+            exitWithWhatStarted();
         },
-        testing::ExitedWithCode(1), "");
+        testing::ExitedWithCode(0), "video outputs started, sound outputs started");
+}
+
+// A sound takes Qt's list of sound outputs and, when there is one, a sound effect: Qt sends both
+// to the sound system itself, without its media integration, so neither starts a device monitor
+// (with no sound output, a sound goes no further than the list). Should a later Qt start its
+// integration for them, a sound would belong with the ways in above: this says so.
+TEST(QtMediaDeathTest, QtsSoundsStartNoDeviceMonitor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const WayIn sounds[] = {
+        {"the app's sound", [] {
+             services::SystemSound::shared().setOutputEnabled(true);
+             services::SystemSound::shared().playSound(QStringLiteral("Blink"), QStringLiteral("wav"));
+         }},
+        {"Qt's list of sound outputs", [] { QMediaDevices::audioOutputs(); }},
+        {"Qt's sound effect, loaded and played", [] {
+             QSoundEffect effect;
+             effect.setSource(QUrl::fromLocalFile(Bundle::main().pathForResource(QStringLiteral("Blink"), QStringLiteral("wav"))));
+             effect.play();
+             TestLoop::processEventsUntil([&] { return effect.status() == QSoundEffect::Ready || effect.status() == QSoundEffect::Error; });
+             effect.play();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const WayIn& sound : sounds) {
+        SCOPED_TRACE(sound.name);
+        EXPECT_EXIT(
+            {
+                installStandInProviders();
+                sound.enter();
+                exitWithWhatStarted();
+            },
+            testing::ExitedWithCode(0), "video outputs not started, sound outputs not started");
+    }
 }

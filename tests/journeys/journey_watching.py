@@ -265,7 +265,8 @@ def earlier_guide_tile(d, slider):
 
 def settled_clock(d, since, limit):
     """Two clock readings, taken within `limit` s of `since` while the loader is gone (the play
-    button shows in its place), that advance with the wall clock; None when none come."""
+    button shows in its place), that advance with the wall clock: the moment the first was taken,
+    and what each showed; None when none come."""
     first = None
     while time.time() < since + limit:
         shown = read(d)
@@ -279,10 +280,32 @@ def settled_clock(d, since, limit):
             elif reading[0] - first[0] >= 2:
                 advanced = apart(reading[1], first[1])
                 if abs(advanced - (reading[0] - first[0])) <= 1.5:
-                    return first[1], reading[1]
+                    return first[0], first[1], reading[1]
                 first = reading
         time.sleep(0.2)
     return None
+
+
+# How far from a programme's start a seek to it may land: the stream's own steps are 4 s long.
+LANDING_TOLERANCE = 15
+
+
+def check_landed_at_start(d, name, minute, after, readings):
+    """Whether the jump to a programme in the guide landed at its start. The tile gives the start
+    to the minute (`minute`, seconds of the day): the programme starts anywhere in that minute,
+    often late in it, as programmes start a few seconds before their planned minute. The clock,
+    which runs on with the wall clock once landed (`readings` from settled_clock), is taken back
+    to the moment the journey saw the landing (or to its first reading when it saw none): what it
+    showed as the jump landed lies between that and that less the time since the tap."""
+    read_at, shown = readings[0], readings[1]
+    seen = after.landed_seen if after.landed_seen is not None else read_at
+    # Seconds past the minute's start.
+    at_seen = apart(shown, minute) - (read_at - seen)
+    earliest = at_seen - (seen - after.tapped)
+    d.check(at_seen >= -LANDING_TOLERANCE and earliest < 60 + LANDING_TOLERANCE,
+            "%r plays from its start (in the minute from %d s of the day): as the jump landed the clock showed "
+            "%.0f to %.0f s past that minute's start (%d s of the day at the first reading, %.1f s after the tap)"
+            % (name, minute, earliest, at_seen, shown, read_at - after.tapped))
 
 
 class AfterTheGuideTap:
@@ -304,6 +327,7 @@ class AfterTheGuideTap:
         self.tapped = None
         self.restarted = None
         self.landed = False
+        self.landed_seen = None  # the end of the reading that first showed the jump landed
         self.loading = False
         self.loader_read = None  # the start of the last reading that showed the loader
         self.landing_after = None  # the start of the last reading that showed it before a landing seen
@@ -325,6 +349,8 @@ class AfterTheGuideTap:
             return False
         clock_now = seconds_of(shown.get("Medgått tid", ""))
         landed = loader_gone and clock_now is not None and abs(apart(time_of_day(), clock_now)) > 60
+        if landed and not self.landed:
+            self.landed_seen = ended
         if (landed and not self.landed) or (loader_gone and self.loading):
             self.restarted = ended  # the timer restarted before this reading ended
         if not loader_gone:
@@ -397,15 +423,12 @@ def live(d, data_root):
     after.controls_hide()
     name = tapped["name"]
     readings = settled_clock(d, time.time(), 20)
-    d.check(readings is not None and abs(apart(time_of_day(), readings[1])) > 60,
+    d.check(readings is not None and abs(apart(time_of_day(), readings[2])) > 60,
             "%r plays: the clock runs on, away from the live edge, found %r" % (name, readings))
     start = re.search(r"(\d\d):(\d\d)", name)
     d.shot("guide-programme")
     if start:
-        begins = int(start.group(1)) * 3600 + int(start.group(2)) * 60
-        # The seek lands within its tolerance of the start (the stream's own steps are seconds long).
-        d.check(-15 <= apart(readings[0], begins) < 60, "%r plays from its start (%d s of the day), the clock shows %d"
-                % (name, begins, readings[0]))
+        check_landed_at_start(d, name, int(start.group(1)) * 3600 + int(start.group(2)) * 60, after, readings)
     video_moves(d, "guide-programme")
     close_player(d, "Søk")
     d.stop_app()

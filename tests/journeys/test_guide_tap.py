@@ -71,5 +71,46 @@ class ControlsHideAfterTheGuideTap(unittest.TestCase):
         self.assertIn("before their idle time", str(failure.exception))
 
 
+class LandedAtTheProgrammesStart(unittest.TestCase):
+    """The check that the jump landed at the programme's start, given to the minute by its tile."""
+
+    MINUTE = 9 * 3600 + 4 * 60  # "09:04"
+
+    def check(self, shown, read_after, seen_after=None):
+        """The clock showed `shown` s after the minute at its first settled reading, `read_after`
+        s after the tap; the journey saw the landing `seen_after` s after the tap (None: not seen)."""
+        after = journey_watching.AfterTheGuideTap(None)
+        after.tapped = 1000.0
+        after.landed_seen = None if seen_after is None else after.tapped + seen_after
+        readings = (after.tapped + read_after, self.MINUTE + shown, self.MINUTE + shown + 2)
+        journey_watching.check_landed_at_start(Desktop(Tree(Overlay(self.clock))), "Fisketuren 09:04",
+                                               self.MINUTE, after, readings)
+
+    def setUp(self):
+        self.clock = on_virtual_clock(self)
+
+    def test_a_landing_at_the_start_passes_however_late_in_its_minute(self):
+        for shown, read_after, seen_after in [
+                (61, 7.5, 1.1),   # started at 09:04:55, landed 1 s after the tap, read 6 s later
+                (5, 7.5, 1.1),    # started at 09:04:00
+                (-2, 7.5, 1.1),   # landed a few steps of the stream early
+                (80, 30, 1.1),    # read long after the landing, on a busy machine
+                (70, 12, None),   # the landing not seen: allowed the whole time since the tap
+        ]:
+            with self.subTest(shown=shown, read_after=read_after, seen_after=seen_after):
+                self.check(shown, read_after, seen_after)
+
+    def test_a_landing_away_from_the_start_fails(self):
+        for shown, read_after, seen_after in [
+                (95, 7.5, 1.1),   # landed more than a minute and a step past the minute's start
+                (-30, 7.5, 1.1),  # landed half a minute before it
+                (110, 12, None),  # not seen, and too far on even for a landing at the tap
+        ]:
+            with self.subTest(shown=shown, read_after=read_after, seen_after=seen_after):
+                with self.assertRaises(Failure) as failure:
+                    self.check(shown, read_after, seen_after)
+                self.assertIn("plays from its start", str(failure.exception))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -8,8 +8,6 @@
 #include <QMetaObject>
 #include <QWindow>
 
-#include <time.h>
-
 namespace {
 Q_LOGGING_CATEGORY(lcFrames, "pobbo.app.frames")
 // One line per frame, off unless asked for (QT_LOGGING_RULES="pobbo.app.frames.each.info=true"):
@@ -32,13 +30,6 @@ PaintedFrameLog::~PaintedFrameLog()
 void PaintedFrameLog::atNextPaintedFrame(std::function<void(double)> then)
 {
     waiting_.push_back(std::move(then));
-}
-
-double PaintedFrameLog::monotonicMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 double PaintedFrameLog::threadRunQueueMs()
@@ -67,7 +58,7 @@ long PaintedFrameLog::residentKilobytes()
 bool PaintedFrameLog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_ && event->type() == QEvent::UpdateRequest)
-        lastFrameMs_ = monotonicMs();
+        lastFrameMs_ = platform::monotonicMs();
     if (watched == window_ && !paintPending_ && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)
         && (!firstFrameLogged_ || !waiting_.empty() || lcEachFrame().isInfoEnabled())) {
         paintPending_ = true;
@@ -81,16 +72,16 @@ void PaintedFrameLog::framePainted()
     paintPending_ = false;
     if (!window_ || !window_->isExposed())
         return;
-    const double now = monotonicMs();
+    const double now = platform::monotonicMs();
     if (!firstFrameLogged_) {
         firstFrameLogged_ = true;
-        qCInfo(lcFrames).noquote() << QStringLiteral("first frame painted at monotonic %1 ms").arg(now, 0, 'f', 1);
+        qCInfo(lcFrames).noquote() << QStringLiteral("first frame painted at monotonic %1 ms").arg(platform::monotonicMsText(now));
     }
     // "animating": something moves, so the next frame is due a frame interval from now. The time
     // this thread has spent waiting for a processor tells a busy machine from a busy app.
     if (lcEachFrame().isInfoEnabled()) {
         qCInfo(lcEachFrame).noquote() << QStringLiteral("frame at monotonic %1 ms, %2, waited for a processor %3 ms in all")
-                                             .arg(now, 0, 'f', 1)
+                                             .arg(platform::monotonicMsText(now))
                                              .arg(platform::ui::Animator::shared().isRunningFrames() ? QStringLiteral("animating")
                                                                                                   : QStringLiteral("still"))
                                              .arg(threadRunQueueMs(), 0, 'f', 1);

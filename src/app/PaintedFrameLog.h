@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/MonotonicClock.h"
+
 #include <QObject>
 #include <QString>
 
@@ -24,10 +26,8 @@ public:
     void atNextPaintedFrame(std::function<void(double monotonicMs)> then);
     // Since the window last handled a frame (anything that moves asks for frames: animations,
     // scrolling, video); from the log's making when it has handled none.
-    double millisecondsSinceLastFrame() const { return monotonicMs() - lastFrameMs_; }
+    double millisecondsSinceLastFrame() const { return platform::monotonicMs() - lastFrameMs_; }
 
-    // The monotonic clock (CLOCK_MONOTONIC, as other processes read it) in milliseconds.
-    static double monotonicMs();
     // How long the calling thread has waited for a processor since it began, in ms (the run
     // queue's delay, as the scheduler counts it); 0 when it cannot be read.
     static double threadRunQueueMs();
@@ -43,6 +43,6 @@ private:
     QWindow* window_;
     bool firstFrameLogged_ = false;
     bool paintPending_ = false;
-    double lastFrameMs_ = monotonicMs();
+    double lastFrameMs_ = platform::monotonicMs();
     std::vector<std::function<void(double)>> waiting_;
 };

@@ -4,6 +4,7 @@
 #include "app/PaintedFrameLog.h"
 #include "browse/ProgramInfoViewController.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/MonotonicClock.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoOutput.h"
 #include "platform/ui/control/Button.h"
@@ -21,11 +22,6 @@ Q_LOGGING_CATEGORY(lcPlays, "pobbo.app.plays")
 constexpr double stageTimeoutMs = 30000;
 // How often the stages are looked at; the first frame is timed by the paint, not by this.
 constexpr double pollSeconds = 0.005;
-
-QString at(double ms)
-{
-    return QString::number(ms, 'f', 1);
-}
 } // namespace
 
 void RepeatedPlays::start(const std::shared_ptr<platform::ui::Window>& window,
@@ -43,7 +39,7 @@ void RepeatedPlays::start(const std::shared_ptr<platform::ui::Window>& window,
 
 RepeatedPlays::RepeatedPlays(const std::shared_ptr<platform::ui::Window>& window,
                              const std::shared_ptr<ProgramInfoViewController>& page, PaintedFrameLog* frames, int plays)
-    : window_(window), page_(page), frames_(frames), plays_(plays), stageStartedMs_(PaintedFrameLog::monotonicMs())
+    : window_(window), page_(page), frames_(frames), plays_(plays), stageStartedMs_(platform::monotonicMs())
 {
 }
 
@@ -51,7 +47,7 @@ void RepeatedPlays::step()
 {
     auto page = page_.lock();
     auto window = window_.lock();
-    const double now = PaintedFrameLog::monotonicMs();
+    const double now = platform::monotonicMs();
     if (now - stageStartedMs_ > stageTimeoutMs) {
         qCWarning(lcPlays) << "play" << play_ << "stopped: stage" << int(stage_) << "took longer than" << stageTimeoutMs / 1000 << "s";
         play_ = plays_ + 1;
@@ -75,7 +71,7 @@ void RepeatedPlays::step()
         ++play_;
         formerPlayer_ = player;
         window->layoutIfNeeded();
-        qCInfo(lcPlays).noquote() << QStringLiteral("play %1 asked at monotonic %2 ms").arg(play_).arg(at(PaintedFrameLog::monotonicMs()));
+        qCInfo(lcPlays).noquote() << QStringLiteral("play %1 asked at monotonic %2 ms").arg(play_).arg(platform::monotonicMsText());
         platform::ui::TouchInjector(window).tap(*button);
         next(Stage::AwaitFrame);
         return;
@@ -92,7 +88,7 @@ void RepeatedPlays::step()
             auto self = weak.lock();
             if (!self)
                 return;
-            qCInfo(lcPlays).noquote() << QStringLiteral("play %1 first video frame painted at monotonic %2 ms").arg(self->play_).arg(at(paintedMs));
+            qCInfo(lcPlays).noquote() << QStringLiteral("play %1 first video frame painted at monotonic %2 ms").arg(self->play_).arg(platform::monotonicMsText(paintedMs));
             self->stage_ = Stage::Playing;
             self->stageStartedMs_ = paintedMs;
         });

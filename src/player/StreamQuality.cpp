@@ -1,6 +1,7 @@
 #include "player/StreamQuality.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/core/MonotonicClock.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QEventLoop>
@@ -53,10 +54,9 @@ std::optional<QByteArray> fetchOnThisThread(const QUrl& url, int timeoutMs)
     request.setTransferTimeout(timeoutMs);
 
     // Only a pinned quality reads the master playlist: the bench times a quit during this read
-    // from here (CLOCK_MONOTONIC, as every "at monotonic" line).
+    // from here.
     qCInfo(lcQuality).noquote() << QStringLiteral("reading the master playlist of a pinned quality at monotonic %1 ms")
-                                       .arg(std::chrono::duration<double, std::milli>(
-                                                std::chrono::steady_clock::now().time_since_epoch()).count(), 0, 'f', 1);
+                                       .arg(platform::monotonicMsText());
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
     QNetworkReply* const replyPtr = reply.get();
     QEventLoop loop;

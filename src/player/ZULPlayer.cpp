@@ -5,6 +5,7 @@
 #include "helpers/TNSStreamingLogger.h"
 #include "helpers/ZULGoogleAnalyticsLogger.h"
 #include "model/Program.h"
+#include "platform/core/MonotonicClock.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/PlayerItem.h"
 #include "player/StreamQuality.h"
@@ -12,7 +13,6 @@
 
 #include <QLoggingCategory>
 
-#include <chrono>
 
 namespace {
 Q_LOGGING_CATEGORY(lcPlayer, "pobbo.player")
@@ -110,8 +110,7 @@ void ZULPlayer::setUpPlayerWithUrl(const QString& url)
 {
     // The moment the stream's address is known: what the time to the first picture counts from.
     qCInfo(lcPlayer).noquote() << QStringLiteral("setting up the stream at monotonic %1 ms")
-                                      .arg(std::chrono::duration<double, std::milli>(
-                                               std::chrono::steady_clock::now().time_since_epoch()).count(), 0, 'f', 1);
+                                      .arg(platform::monotonicMsText());
     willDisappear_ = false;
     playerItemDidReachEnd_ = false;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/MainLoop.h"
+#include "platform/core/MonotonicClock.h"
 #include "platform/core/UserDefaults.h"
 #include "model/Program.h"
 #include "platform/media/ScriptedMedia.h"
@@ -298,19 +299,16 @@ TEST_F(PinnedEngineLoad, ThePlaylistIsReadOffTheMainThreadAndAnOutrunLoadIsDropp
 TEST_F(PinnedEngineLoad, OnlyAPinnedQualityLogsTheStartOfItsPlaylistRead)
 {
     LogCapture log;
-    const auto monotonicMs = [] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
 
     platform::UserDefaults::standard().setInteger(StreamQuality::Automatic, StreamQuality::defaultsKey);
     load(QStringLiteral("auto=1"));
     ASSERT_EQ(requestedAssets().size(), 1);
 
     platform::UserDefaults::standard().setInteger(StreamQuality::Lowest, StreamQuality::defaultsKey);
-    const double before = monotonicMs();
+    const double before = platform::monotonicMs();
     load(QStringLiteral("pinned=1"));
     ASSERT_TRUE(waitFor([&] { return requestedAssets().size() == 2; }, 10));
-    const double after = monotonicMs();
+    const double after = platform::monotonicMs();
 
     const QStringList lines = log.messages("pobbo.player.quality");
     ASSERT_EQ(lines.size(), 1) << lines.join(" | ").toStdString();

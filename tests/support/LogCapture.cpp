@@ -46,13 +46,12 @@ LogCapture::LogCapture()
         captured.clear();
     }
     // (Qt returns its own default handler when none was installed.)
-    previous_ = qInstallMessageHandler(capture);
-    handedOnTo = previous_;
+    handedOnTo = qInstallMessageHandler(capture);
 }
 
 LogCapture::~LogCapture()
 {
-    qInstallMessageHandler(previous_);
+    qInstallMessageHandler(handedOnTo.load());
     handedOnTo = nullptr;
     open = false;
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <QtGlobal>
-
 // Collects every message logged (any category, any level, any thread) while it lives, and hands
 // each on to the handler that was there before, so that a test's log still shows in its output.
 // One at a time: a second one while one is open ends the test program with a message saying so.
@@ -21,7 +19,4 @@ public:
     QStringList warnings() const;
     // Whether a message logged so far holds `part`.
     bool contains(const QString& part) const;
-
-private:
-    QtMessageHandler previous_;
 };
